@@ -1,0 +1,72 @@
+// The keyboard input stream and the three typed reads: an option letter, a
+// whole number (unsigned 16-bit) and a real (single precision). A read never
+// writes a message or ends the program; it reports through the stream's flags
+// and the value it leaves in its target.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/byte_io.h"
+#include "console/console_output.h"
+#include "console/input_stream.h"
+#include "console/text_reader.h"
+
+namespace gpa {
+
+// Standard input under the text convention. Keeps the characters read ahead,
+// so a read can look at the next one and give consumed characters back to
+// the front; the give-back has no limit, so the bad flag is never needed.
+// Flushes the console before every keyboard read on a good stream.
+class KeyboardInput final : public InputStream {
+ public:
+  // `source` and `console` outlive this.
+  KeyboardInput(ByteSource& source, ConsoleOutput& console);
+
+  int peek() override {
+    if (!given_back_.empty()) return static_cast<unsigned char>(given_back_.back());
+    return reader_.peek();
+  }
+  void consume() override {
+    if (!given_back_.empty())
+      given_back_.pop_back();
+    else
+      reader_.consume();
+  }
+  // Puts `c` in front of the pending characters and clears end-of-input.
+  void give_back(char c) {
+    given_back_.push_back(c);
+    clear_at_end();
+  }
+  void flush_console() { console_.flush(); }
+
+  // How many bytes one read of standard input asks for.
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+ private:
+  std::unique_ptr<char[]> block_;
+  TextReader reader_;
+  ConsoleOutput& console_;
+  std::string given_back_;  // the last character is the next one read
+};
+
+// The start of every keyboard read: adds the failed flag and returns false on
+// a stream that is not good; otherwise flushes the console and skips white
+// space, returning false (with end-of-input and failed) when the input ends.
+bool begin_read(KeyboardInput& in);
+
+// Reads one character, a to z folded to A to Z; the rest of the line stays.
+bool read_option(KeyboardInput& in, char& target);
+
+// Reads a whole number: decimal, octal behind a 0, hexadecimal behind 0x,
+// with an optional sign; a token of at most 16 characters, stored as the
+// 32-bit conversion allows (a magnitude behind a minus sign wraps).
+bool read_whole_number(KeyboardInput& in, std::uint16_t& target);
+
+// Reads a real: a token of at most 20 characters, converted to double
+// precision and then clamped and rounded once to single precision. Never
+// stores a negative zero, an infinity or a NaN.
+bool read_real(KeyboardInput& in, float& target);
+
+}  // namespace gpa

@@ -1,0 +1,49 @@
+#include "gpa/calculate_gpa.h"
+
+#include <cmath>
+
+#include "console/console.h"
+#include "console/number_writers.h"
+#include "menu/exit_program.h"
+#include "records/data_file.h"
+
+namespace gpa {
+
+void calculate_gpa() {
+  ConsoleOutput& out = console_output();
+  out.write("\nInput total grade point value ");
+  float grade_points = 0;
+  if (!read_real(keyboard(), grade_points) || grade_points < 0) end_program_with("\nInvalid value");
+
+  out.write("Input total hours ");
+  float hours = 0;
+  if (!read_real(keyboard(), hours) || hours < 0) end_program_with("\nInvalid total hours");
+
+  const float gpa = grade_points / hours;
+  // No hours (or a quotient beyond single precision) give no GPA.
+  if (!std::isfinite(gpa)) end_program_with("\nInvalid total hours");
+
+  out.write(
+      "\n(A) Display GPA to 0 places past decimal point\n"
+      "(B) Display GPA to 1 place past decimal point\n"
+      "(C) Display GPA to 2 places past decimal point\n"
+      "(D) Display GPA to 3 places past decimal point\n"
+      "(E) Display GPA to 4 places past decimal point\n"
+      "\nInput option ");
+  char letter = 0;
+  if (!read_option(keyboard(), letter) || letter < 'A' || letter > 'E') {
+    end_program_with("\nInvalid option\n");
+  }
+  const int places = letter - 'A';
+
+  out.write("\nGPA is ");
+  write_fixed(out, gpa, places);
+  out.write("\n");
+
+  // Not tested: when GPA cannot be opened the report stands on the console only.
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+  write_fixed(file, gpa, places);
+  close_data_file(file);
+}
+
+}  // namespace gpa

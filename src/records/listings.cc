@@ -1,0 +1,39 @@
+#include "records/listings.h"
+
+#include "console/console.h"
+#include "menu/exit_program.h"
+
+namespace gpa {
+namespace {
+
+void display_records(const char* heading, const char* name) {
+  console_output().write(heading);
+  DataFileStream file = open_data_file(name, data_file_mode::read_or_create);
+  list_file(file);
+  console_output().write("\n");
+}
+
+}  // namespace
+
+void list_file(DataFileStream& file) {
+  // A buffered run at a time: the same characters, in the same order, as one
+  // read_character after another, without a call per character.
+  for (std::string_view run = file.read_run(); !run.empty(); run = file.read_run()) {
+    console_output().write(run);
+  }
+  close_data_file(file);
+}
+
+void display_grade_points() { display_records("\nGrade Points\n\n", kGradePointsFile); }
+
+void display_hours() { display_records("\nHours\n\n", kHoursFile); }
+
+void display_previous_gpa() {
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
+  if (file.failed()) end_program_with("\nUnable to open GPA data file\n");
+  console_output().write("\n");
+  list_file(file);
+  console_output().write("\n");
+}
+
+}  // namespace gpa

@@ -1,0 +1,139 @@
+#include "support/run_gpa.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gpa::testing {
+namespace {
+
+void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+std::string opening() { return std::string(kBanner) + std::string(kMenu); }
+
+RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
+      ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  // The test itself must survive a program that stops reading its input.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (options.stdin_null) {
+      const int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, 0);
+    } else {
+      ::dup2(in_pipe[0], 0);
+    }
+    if (!options.stdout_path.empty()) {
+      const int out = ::open(options.stdout_path.c_str(), O_WRONLY);
+      if (out < 0) ::_exit(126);
+      ::dup2(out, 1);
+    } else {
+      ::dup2(out_pipe[1], 1);
+    }
+    ::dup2(err_pipe[1], 2);
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  if (options.stdout_reader_gone || !options.stdout_path.empty()) {
+    ::close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+  if (options.stdin_null) {
+    ::close(in_pipe[1]);
+    in_pipe[1] = -1;
+  }
+
+  RunResult result;
+  std::size_t sent = 0;
+  int in_fd = in_pipe[1], out_fd = out_pipe[0], err_fd = err_pipe[0];
+  if (in_fd >= 0) set_nonblocking(in_fd);
+  if (in_fd >= 0 && input.empty()) {
+    ::close(in_fd);
+    in_fd = -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  char buffer[65536];
+  while (out_fd >= 0 || err_fd >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3];
+    int n = 0;
+    if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+    if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
+    if (::poll(fds, static_cast<nfds_t>(n), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in_fd) {
+        const ssize_t w = ::write(in_fd, input.data() + sent, input.size() - sent);
+        if (w > 0) sent += static_cast<std::size_t>(w);
+        if (w < 0 && errno != EAGAIN) sent = input.size();  // the program stopped reading
+        if (sent == input.size()) {
+          ::close(in_fd);
+          in_fd = -1;
+        }
+      } else {
+        int& fd = fds[i].fd == out_fd ? out_fd : err_fd;
+        std::string& sink = fds[i].fd == out_fd ? result.output : result.errors;
+        const ssize_t r = ::read(fd, buffer, sizeof buffer);
+        if (r > 0) {
+          sink.append(buffer, static_cast<std::size_t>(r));
+        } else if (r == 0 || errno != EINTR) {
+          ::close(fd);
+          fd = -1;
+        }
+      }
+    }
+  }
+  if (in_fd >= 0) ::close(in_fd);
+  if (out_fd >= 0) ::close(out_fd);
+  if (err_fd >= 0) ::close(err_fd);
+
+  // The output is closed; wait for the end, still within the deadline.
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(1000);
+  }
+  if (WIFEXITED(status)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  return result;
+}
+
+}  // namespace gpa::testing

@@ -1,0 +1,61 @@
+// Runs the built gpa as a process, the way a user's shell would with its
+// input piped in, and collects what it shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gpa::testing {
+
+// The path of the built program.
+inline constexpr const char* kGpaPath = GPA_PATH;
+
+struct RunOptions {
+  // Seconds before the program is killed and the run counts as hung.
+  int timeout_seconds = 20;
+  // When set, standard output goes to this file (for example /dev/full)
+  // instead of being collected.
+  std::string stdout_path;
+  // When set, standard output is a pipe whose reading end is closed before
+  // the program starts.
+  bool stdout_reader_gone = false;
+  // When set, standard input is /dev/null instead of a pipe.
+  bool stdin_null = false;
+};
+
+struct RunResult {
+  std::string output;      // the exact bytes of standard output
+  std::string errors;      // the bytes of standard error
+  bool exited = false;     // ended by itself with an exit status
+  int status = -1;         // that status
+  int signal = 0;          // the signal that ended it, if one did
+  bool timed_out = false;  // killed after the timeout
+};
+
+// Runs gpa in the directory `dir`, standard input a pipe fed with `input`
+// and then closed.
+RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options = {});
+
+// The screen pieces: the opening of every run (banner and first menu), and
+// the menu that starts every later turn.
+inline constexpr std::string_view kBanner = "\nGrade Point Average Calculator\n";
+inline constexpr std::string_view kMenu =
+    "\n(A) Add grade points and hours\n"
+    "(B) Display grade points\n"
+    "(C) Display hours\n"
+    "(D) Display previously calculated GPA\n"
+    "(E) Calculate GPA\n"
+    "(F) Delete all user files\n"
+    "(G) Exit program\n"
+    "\nInput option ";
+inline constexpr std::string_view kPlacesMenu =
+    "\n(A) Display GPA to 0 places past decimal point\n"
+    "(B) Display GPA to 1 place past decimal point\n"
+    "(C) Display GPA to 2 places past decimal point\n"
+    "(D) Display GPA to 3 places past decimal point\n"
+    "(E) Display GPA to 4 places past decimal point\n"
+    "\nInput option ";
+// The banner and the first menu.
+std::string opening();
+
+}  // namespace gpa::testing
