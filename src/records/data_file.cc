@@ -11,22 +11,20 @@
 namespace gpa {
 namespace {
 
+// O_NONBLOCK only keeps the open of a named pipe from waiting for its other
+// end; such a name is refused afterwards, and an ordinary file ignores it.
 int open_flags(data_file_mode mode) {
   switch (mode) {
     case data_file_mode::append:
-      return O_WRONLY | O_APPEND | O_CREAT;
+      return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
     case data_file_mode::replace:
-      return O_WRONLY | O_TRUNC | O_CREAT;
+      return O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK;
     case data_file_mode::read_or_create:
       return O_RDONLY | O_CREAT | O_NONBLOCK;
     case data_file_mode::read_existing:
       return O_RDONLY | O_NONBLOCK;
   }
   return O_RDONLY;
-}
-
-bool reads(data_file_mode mode) {
-  return mode == data_file_mode::read_or_create || mode == data_file_mode::read_existing;
 }
 
 int open_retrying(const char* name, int flags) {
@@ -91,14 +89,12 @@ DataFileStream open_data_file(const char* name, data_file_mode mode) {
   // an existing one alone, also when the open of the existing one is refused.
   const int fd = open_retrying(name, open_flags(mode));
   if (fd < 0) return DataFileStream();
-  if (reads(mode)) {
-    // A directory, or anything else that is not an ordinary file, opens for
-    // reading here; it is no data file.
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-      ::close(fd);
-      return DataFileStream();
-    }
+  // A directory opens for reading here, and a device or a pipe whose reader
+  // waits opens for writing: none of them is a data file.
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return DataFileStream();
   }
   return DataFileStream(fd);
 }

@@ -1,0 +1,518 @@
+// The data files: the four ways of opening them, their text reads, their
+// buffered writes and their deletion, against a real temporary directory.
+#include "records/data_file.h"
+
+#include <csignal>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "console/input_stream.h"
+#include "support/temp_dir.h"
+
+namespace gpa::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using DataFileTest = InTempDir;
+
+constexpr data_file_mode kAllModes[] = {data_file_mode::append, data_file_mode::replace,
+                                        data_file_mode::read_or_create, data_file_mode::read_existing};
+
+const char* mode_name(data_file_mode mode) {
+  switch (mode) {
+    case data_file_mode::append:
+      return "append";
+    case data_file_mode::replace:
+      return "replace";
+    case data_file_mode::read_or_create:
+      return "read_or_create";
+    case data_file_mode::read_existing:
+      return "read_existing";
+  }
+  return "?";
+}
+
+// Everything read_character delivers, one character at a time, until it fails.
+std::string read_by_character(DataFileStream& file) {
+  std::string text;
+  char c = 0;
+  while (read_character(file, c)) text.push_back(c);
+  return text;
+}
+
+// Everything read_run delivers, run after run, until it gives an empty run.
+std::string read_by_run(DataFileStream& file) {
+  std::string text;
+  for (std::string_view run = file.read_run(); !run.empty(); run = file.read_run()) text.append(run);
+  return text;
+}
+
+// One character, then one run, then one character again, and so on: the two
+// reads share the stream's state and must hand it over cleanly.
+std::string read_alternating(DataFileStream& file) {
+  std::string text;
+  for (;;) {
+    char c = 0;
+    if (!read_character(file, c)) return text;
+    text.push_back(c);
+    const std::string_view run = file.read_run();
+    if (run.empty()) return text;
+    text.append(run);
+  }
+}
+
+// Appends `bytes` to `name` the way another program would, with its own open.
+void append_elsewhere(const char* name, std::string_view bytes) {
+  const int fd = ::open(name, O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(fd, bytes.data(), bytes.size()));
+  ::close(fd);
+}
+
+std::optional<std::string> contents(const char* name) { return read_file(name); }
+
+// A created file is an ordinary file of length 0 that its owner may write.
+void expect_created_empty(const char* name) {
+  struct stat status;
+  ASSERT_EQ(0, ::stat(name, &status)) << name << " was not created";
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(0, status.st_size);
+  EXPECT_NE(0u, status.st_mode & S_IWUSR);
+}
+
+TEST_F(DataFileTest, AppendCreatesAMissingFileEmptyThenWritesIt) {
+  DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+  ASSERT_FALSE(file.failed());
+  expect_created_empty(kHoursFile);
+  file.write("3 ");
+  close_data_file(file);
+  EXPECT_EQ("3 ", contents(kHoursFile));
+}
+
+TEST_F(DataFileTest, AppendKeepsTheContentAndWritesAtTheCurrentEnd) {
+  static const struct {
+    const char* before;     // the file when it is opened
+    const char* meanwhile;  // what another writer adds while it is open
+    const char* written;
+    const char* after;
+  } kCases[] = {
+      {"", "", "4 ", "4 "},
+      {"3 4 ", "", "16 ", "3 4 16 "},
+      {"3 4 ", "2 ", "1 ", "3 4 2 1 "},
+      {"", "9 ", "1 ", "9 1 "},
+      // Bytes the listings stop at are still kept, and the record follows them.
+      {"3 \x1a", "", "4 ", "3 \x1a" "4 "},
+      {"1\r\n", "", "2 ", "1\r\n2 "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.before) + "|" + c.meanwhile));
+    write_file(kGradePointsFile, c.before);
+    DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
+    ASSERT_FALSE(file.failed());
+    EXPECT_EQ(c.before, contents(kGradePointsFile)) << "the open changed the file";
+    file.write(c.written);
+    append_elsewhere(kGradePointsFile, c.meanwhile);
+    close_data_file(file);
+    EXPECT_EQ(c.after, contents(kGradePointsFile));
+  }
+}
+
+TEST_F(DataFileTest, AppendAfterTheFileWasCutMeanwhileWritesAtTheNewEnd) {
+  write_file(kHoursFile, "3 4 ");
+  DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+  ASSERT_FALSE(file.failed());
+  ASSERT_EQ(0, ::truncate(kHoursFile, 2));
+  file.write("1 ");
+  close_data_file(file);
+  EXPECT_EQ("3 1 ", contents(kHoursFile));
+}
+
+TEST_F(DataFileTest, ReplaceCreatesAMissingFile) {
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+  ASSERT_FALSE(file.failed());
+  expect_created_empty(kGpaFile);
+  file.write("3.00");
+  close_data_file(file);
+  EXPECT_EQ("3.00", contents(kGpaFile));
+}
+
+TEST_F(DataFileTest, ReplaceCutsTheFileAtTheOpenItself) {
+  write_file(kGpaFile, "3.2500");
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+  ASSERT_FALSE(file.failed());
+  EXPECT_EQ("", contents(kGpaFile)) << "not cut before any write or close";
+  file.write("4");
+  close_data_file(file);
+  EXPECT_EQ("4", contents(kGpaFile));
+}
+
+TEST_F(DataFileTest, ReplaceWithNothingWrittenLeavesAnEmptyFile) {
+  write_file(kGpaFile, "2.5");
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+  ASSERT_FALSE(file.failed());
+  close_data_file(file);
+  EXPECT_EQ("", contents(kGpaFile));
+}
+
+TEST_F(DataFileTest, ReadOrCreateMakesAMissingFileEmptyAndLeavesItBehind) {
+  DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_or_create);
+  ASSERT_FALSE(file.failed());
+  expect_created_empty(kGradePointsFile);
+  char c = 'x';
+  EXPECT_FALSE(read_character(file, c));
+  EXPECT_EQ('x', c);
+  EXPECT_TRUE(file.failed());
+  EXPECT_TRUE(file.at_end());
+  close_data_file(file);
+  expect_created_empty(kGradePointsFile);
+}
+
+TEST_F(DataFileTest, ReadModesReadAnExistingFileFromTheStart) {
+  for (const data_file_mode mode : {data_file_mode::read_or_create, data_file_mode::read_existing}) {
+    SCOPED_TRACE(mode_name(mode));
+    write_file(kHoursFile, "3 4 0 ");
+    DataFileStream file = open_data_file(kHoursFile, mode);
+    ASSERT_FALSE(file.failed());
+    EXPECT_EQ("3 4 0 ", read_by_character(file));
+    EXPECT_TRUE(file.failed());
+    close_data_file(file);
+    EXPECT_EQ("3 4 0 ", contents(kHoursFile)) << "reading changed the file";
+  }
+}
+
+TEST_F(DataFileTest, ReadExistingOnAMissingFileFailsAndCreatesNothing) {
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
+  EXPECT_TRUE(file.failed());
+  close_data_file(file);
+  EXPECT_FALSE(fs::exists(kGpaFile));
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+// A name that belongs to a directory is refused in every mode, the read
+// modes included, and nothing is put in its place or inside it.
+TEST_F(DataFileTest, ADirectoryOfTheFilesNameFailsInEveryMode) {
+  for (const bool empty : {true, false}) {
+    for (const data_file_mode mode : kAllModes) {
+      SCOPED_TRACE(std::string(mode_name(mode)) + (empty ? ", empty directory" : ", directory with a file"));
+      fs::create_directory(kHoursFile);
+      if (!empty) write_file("HOURS/inside", "3 ");
+      {
+        DataFileStream file = open_data_file(kHoursFile, mode);
+        EXPECT_TRUE(file.failed());
+        char c = 'x';
+        EXPECT_FALSE(read_character(file, c));
+        EXPECT_EQ('x', c);
+        EXPECT_TRUE(file.read_run().empty());
+        file.write("4 ");
+        close_data_file(file);
+        EXPECT_EQ(0u, file.bytes_stored());
+      }
+      EXPECT_TRUE(fs::is_directory(kHoursFile));
+      if (empty) {
+        EXPECT_TRUE(fs::is_empty(kHoursFile));
+      } else {
+        EXPECT_EQ("3 ", contents("HOURS/inside"));
+      }
+      fs::remove_all(kHoursFile);
+    }
+  }
+}
+
+// Something that is no ordinary file, here a named pipe with no writer, is
+// refused as well, and the open does not wait for a writer.
+TEST_F(DataFileTest, ANamedPipeOfTheFilesNameFailsInEveryMode) {
+  ASSERT_EQ(0, ::mkfifo(kGpaFile, 0666));
+  for (const data_file_mode mode : kAllModes) {
+    SCOPED_TRACE(mode_name(mode));
+    DataFileStream file = open_data_file(kGpaFile, mode);
+    EXPECT_TRUE(file.failed());
+    close_data_file(file);
+  }
+}
+
+// What a read delivers from a file's bytes: a CR LF pair is its line feed,
+// any other CR is itself, the first Ctrl-Z ends the contents, every other
+// byte is itself. The three ways of reading must agree on every row.
+TEST_F(DataFileTest, ReadsFollowTheTextConvention) {
+  const std::string block(511, 'a');  // a CR after this sits at offset 511
+  const std::string two_blocks(1023, 'b');
+  static const std::string kAllBytes = [] {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) {
+      if (b != '\r' && b != 26) bytes.push_back(static_cast<char>(b));
+    }
+    return bytes;
+  }();
+  const struct {
+    const char* row;
+    std::string bytes;
+    std::string delivered;
+  } kCases[] = {
+      {"empty", "", ""},
+      {"records", "3 4 16 ", "3 4 16 "},
+      {"CR LF", "1\r\n2\r\n", "1\n2\n"},
+      {"lone CR", "1\r2", "1\r2"},
+      {"lone CR at the end", "12\r", "12\r"},
+      {"only a CR", "\r", "\r"},
+      {"CR CR LF", "\r\r\n", "\r\n"},
+      {"LF CR", "\n\r", "\n\r"},
+      {"CR CR at the end", "x\r\r", "x\r\r"},
+      {"Ctrl-Z mid-file", std::string("3 \x1a" "4 ", 5), "3 "},
+      {"Ctrl-Z first", std::string("\x1a" "3 ", 3), ""},
+      {"CR before Ctrl-Z", std::string("3\r\x1a\n", 4), "3\r"},
+      {"byte 255", "\xff" "1\xff", "\xff" "1\xff"},
+      {"byte 0", std::string("1\0" "2", 3), std::string("1\0" "2", 3)},
+      {"every other byte", kAllBytes, kAllBytes},
+      {"CR LF across the buffer edge", block + "\r\nz", block + "\nz"},
+      {"CR then a letter across the edge", block + "\rz", block + "\rz"},
+      {"CR as the 512th and last byte", block + "\r", block + "\r"},
+      {"CR then CR LF across the edge", block + "\r\r\nz", block + "\r\nz"},
+      {"CR then Ctrl-Z across the edge", block + "\r\x1a" "z", block + "\r"},
+      {"LF at the edge", block + "\nz", block + "\nz"},
+      {"Ctrl-Z as the 513th byte", block + "c\x1a" "z", block + "c"},
+      {"exactly one buffer", block + "c", block + "c"},
+      {"CR LF across the second edge", two_blocks + "\r\n" + block, two_blocks + "\n" + block},
+      {"CR LF pairs everywhere", [] {
+         std::string s;
+         for (int i = 0; i < 700; ++i) s += "\r\n";
+         return s;
+       }(),
+       std::string(700, '\n')},
+      {"lone CRs everywhere", std::string(1500, '\r'), std::string(1500, '\r')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    write_file(kGradePointsFile, c.bytes);
+    {
+      DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_existing);
+      ASSERT_FALSE(file.failed());
+      EXPECT_EQ(c.delivered, read_by_character(file)) << "read_character";
+      EXPECT_TRUE(file.failed());
+      EXPECT_TRUE(file.at_end());
+      // The end stays: a further read delivers nothing.
+      char ch = 'x';
+      EXPECT_FALSE(read_character(file, ch));
+      EXPECT_EQ('x', ch);
+      EXPECT_TRUE(file.read_run().empty());
+    }
+    {
+      DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_existing);
+      EXPECT_EQ(c.delivered, read_by_run(file)) << "read_run";
+      EXPECT_TRUE(file.failed());
+      EXPECT_TRUE(file.at_end());
+      char ch = 'x';
+      EXPECT_FALSE(read_character(file, ch));
+      EXPECT_EQ('x', ch);
+    }
+    {
+      DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_existing);
+      EXPECT_EQ(c.delivered, read_alternating(file)) << "both in turn";
+      EXPECT_TRUE(file.failed());
+    }
+  }
+}
+
+TEST_F(DataFileTest, ReadingAFailedStreamLeavesTheTargetUntouched) {
+  DataFileStream missing = open_data_file(kGpaFile, data_file_mode::read_existing);
+  ASSERT_TRUE(missing.failed());
+  char c = 'q';
+  EXPECT_FALSE(read_character(missing, c));
+  EXPECT_EQ('q', c);
+  EXPECT_TRUE(missing.failed());
+  EXPECT_TRUE(missing.read_run().empty());
+  EXPECT_FALSE(read_character(missing, c));
+  EXPECT_EQ('q', c);
+}
+
+TEST_F(DataFileTest, AWriteLongerThanTheBufferReachesTheFileWhole) {
+  std::string text;
+  for (int i = 0; text.size() < 1500; ++i) text += std::to_string(i % 17) + " ";
+  {
+    DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
+    file.write(text);
+    close_data_file(file);
+    EXPECT_EQ(text.size(), file.bytes_stored());
+  }
+  EXPECT_EQ(text, contents(kGradePointsFile));
+}
+
+TEST_F(DataFileTest, ManySmallWritesReachTheFileInOrder) {
+  std::string text;
+  DataFileStream file = open_data_file(kHoursFile, data_file_mode::replace);
+  for (int i = 0; i < 400; ++i) {
+    const std::string record = std::to_string(i % 5) + " ";
+    file.write(record);
+    text += record;
+  }
+  close_data_file(file);
+  EXPECT_EQ(text, contents(kHoursFile));
+  EXPECT_EQ(text.size(), file.bytes_stored());
+}
+
+TEST_F(DataFileTest, TheBufferGoesToTheFileWhenFullAndTheRestAtTheClose) {
+  DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+  file.write("3 ");
+  EXPECT_EQ("", contents(kHoursFile));
+  EXPECT_EQ(0u, file.bytes_stored());
+  file.write(std::string(DataFileStream::kBufferSize, 'x'));
+  EXPECT_EQ(DataFileStream::kBufferSize, file.bytes_stored());
+  EXPECT_EQ(DataFileStream::kBufferSize, contents(kHoursFile)->size());
+  close_data_file(file);
+  EXPECT_EQ(DataFileStream::kBufferSize + 2, file.bytes_stored());
+  EXPECT_EQ("3 " + std::string(DataFileStream::kBufferSize, 'x'), contents(kHoursFile));
+}
+
+TEST_F(DataFileTest, ClosingAFailedStreamDoesNothing) {
+  fs::create_directory(kGpaFile);
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+  ASSERT_TRUE(file.failed());
+  file.write("3.00");
+  close_data_file(file);
+  close_data_file(file);
+  EXPECT_EQ(0u, file.bytes_stored());
+  EXPECT_TRUE(fs::is_directory(kGpaFile));
+  EXPECT_TRUE(fs::is_empty(kGpaFile));
+}
+
+TEST_F(DataFileTest, AClosedStreamLetsGoOfItsFileOnlyOnce) {
+  // The stream's own end after an explicit close must not close again the
+  // descriptor that a later open was given.
+  std::unique_ptr<DataFileStream> first(new DataFileStream(open_data_file(kHoursFile, data_file_mode::append)));
+  first->write("3 ");
+  close_data_file(*first);
+  DataFileStream second = open_data_file(kGradePointsFile, data_file_mode::append);
+  ASSERT_FALSE(second.failed());
+  first.reset();
+  second.write("9 ");
+  close_data_file(second);
+  EXPECT_EQ(2u, second.bytes_stored());
+  EXPECT_EQ("3 ", contents(kHoursFile));
+  EXPECT_EQ("9 ", contents(kGradePointsFile));
+}
+
+// With a file size limit in force the system stores only part of the text:
+// the file keeps that part and bytes_stored says how much it was.
+TEST_F(DataFileTest, BytesStoredCountsOnlyWhatReachedTheFile) {
+  rlimit previous;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+  if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < 700) GTEST_SKIP() << "file size limit too low";
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) text += std::to_string(i % 10);
+  std::size_t stored = 0;
+  {
+    rlimit limited = previous;
+    limited.rlim_cur = 700;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+    DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
+    file.write(text);
+    close_data_file(file);
+    stored = file.bytes_stored();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+  }
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_EQ(700u, stored);
+  EXPECT_EQ(text.substr(0, 700), contents(kGradePointsFile));
+}
+
+TEST_F(DataFileTest, RemoveFileTailCutsAsFarAsTheBytesAreThere) {
+  static const struct {
+    const char* before;
+    std::size_t size;
+    const char* after;
+  } kCases[] = {
+      {"3 4 ", 2, "3 "},
+      {"3 16 ", 3, "3 "},
+      {"3 4 ", 0, "3 4 "},
+      {"3 4 ", 4, ""},
+      {"3 4 ", 9, ""},
+      {"", 2, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " less " + std::to_string(c.size));
+    write_file(kHoursFile, c.before);
+    remove_file_tail(kHoursFile, c.size);
+    EXPECT_EQ(c.after, contents(kHoursFile));
+  }
+}
+
+TEST_F(DataFileTest, RemoveFileTailLeavesAMissingFileOrADirectoryAlone) {
+  remove_file_tail(kHoursFile, 2);
+  EXPECT_FALSE(fs::exists(kHoursFile));
+  fs::create_directory(kGradePointsFile);
+  remove_file_tail(kGradePointsFile, 2);
+  EXPECT_TRUE(fs::is_directory(kGradePointsFile));
+}
+
+// Option F: each of the three names in turn, by plain name; a name that is
+// missing or refused is passed over and the others still go.
+TEST_F(DataFileTest, DeleteUserFilesDeletesTheThreeFiles) {
+  static const struct {
+    const char* row;
+    bool gpts, hours, gpa;  // which files are there before
+    const char* gpts_directory;  // or: GPTS is a directory holding this file
+  } kCases[] = {
+      {"all three", true, true, true, nullptr},
+      {"none", false, false, false, nullptr},
+      {"only GPTS", true, false, false, nullptr},
+      {"only HOURS", false, true, false, nullptr},
+      {"only GPA", false, false, true, nullptr},
+      {"GPTS missing", false, true, true, nullptr},
+      {"GPTS an empty directory", false, true, true, ""},
+      {"GPTS a directory with a file", false, true, true, "9 "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    if (c.gpts) write_file(kGradePointsFile, "9 ");
+    if (c.hours) write_file(kHoursFile, "3 ");
+    if (c.gpa) write_file(kGpaFile, "3.00");
+    if (c.gpts_directory != nullptr) {
+      fs::create_directory(kGradePointsFile);
+      if (*c.gpts_directory != '\0') write_file("GPTS/HOURS", c.gpts_directory);
+    }
+    write_file("gpts", "kept");  // names are exact
+    write_file("HOURS.BAK", "kept");
+
+    delete_user_files();
+
+    EXPECT_FALSE(fs::exists(kHoursFile));
+    EXPECT_FALSE(fs::exists(kGpaFile));
+    if (c.gpts_directory != nullptr) {
+      EXPECT_TRUE(fs::is_directory(kGradePointsFile));
+      if (*c.gpts_directory != '\0') {
+        EXPECT_EQ(c.gpts_directory, contents("GPTS/HOURS"));
+      } else {
+        EXPECT_TRUE(fs::is_empty(kGradePointsFile));
+      }
+    } else {
+      EXPECT_FALSE(fs::exists(kGradePointsFile));
+    }
+    EXPECT_EQ("kept", contents("gpts"));
+    EXPECT_EQ("kept", contents("HOURS.BAK"));
+    fs::remove_all(kGradePointsFile);
+  }
+}
+
+TEST_F(DataFileTest, DeleteUserFilesPassesOverDirectoriesOfEveryName) {
+  for (const char* name : {kGradePointsFile, kHoursFile, kGpaFile}) fs::create_directory(name);
+  delete_user_files();
+  for (const char* name : {kGradePointsFile, kHoursFile, kGpaFile}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_directory(name));
+  }
+}
+
+}  // namespace
+}  // namespace gpa::testing
