@@ -1,0 +1,168 @@
+// The built program on a terminal, as a person at the keyboard meets it: the
+// menu is on the screen before anything is typed, and the program holds no
+// data file open while it waits.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/run_gpa.h"
+#include "support/temp_dir.h"
+
+namespace gpa::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// The program running on the slave side of a pseudo-terminal in `dir`.
+class OnTerminal {
+ public:
+  explicit OnTerminal(const std::string& dir) {
+    // The screen shows exactly the program's bytes: no line feed turned into
+    // CR LF on the way out, and the typed keys not echoed among them.
+    termios settings{};
+    cfmakeraw(&settings);
+    settings.c_lflag |= ICANON | ISIG;
+    settings.c_iflag |= ICRNL;
+    settings.c_cflag |= CS8 | CREAD;
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VEOF] = 4;
+    pid_ = ::forkpty(&master_, nullptr, &settings, nullptr);
+    if (pid_ == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~OnTerminal() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  OnTerminal(const OnTerminal&) = delete;
+  OnTerminal& operator=(const OnTerminal&) = delete;
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+  pid_t pid() const { return pid_; }
+
+  // Reads the screen until it ends with `text`, or the terminal closes, or
+  // the patience runs out; returns everything read since the last call.
+  std::string read_until(std::string_view text) {
+    std::string screen;
+    const auto deadline = Clock::now() + kPatience;
+    while (!screen.ends_with(text)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) break;
+      pollfd fd{master_, POLLIN, 0};
+      const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      char buffer[4096];
+      const ssize_t got = ::read(master_, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;  // EIO: the program has closed the terminal
+      screen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return screen;
+  }
+
+  void type(std::string_view keys) {
+    ASSERT_EQ(static_cast<ssize_t>(keys.size()), ::write(master_, keys.data(), keys.size()));
+  }
+
+  // Waits for the program's end: its exit status, or -1 when it did not end
+  // by itself within the patience.
+  int wait_for_exit() {
+    const auto deadline = Clock::now() + kPatience;
+    int status = 0;
+    while (Clock::now() < deadline) {
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      // Keep the terminal drained, so the program can never block on it.
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 10) > 0) {
+        char buffer[4096];
+        drained_.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(0, ::read(master_, buffer, sizeof buffer))));
+      }
+    }
+    return -1;
+  }
+  // What the program showed after the last read_until, up to its end.
+  const std::string& drained() const { return drained_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string drained_;
+};
+
+// The files inside `dir` that the process `pid` holds open.
+std::set<std::string> open_files_in(pid_t pid, const std::string& dir) {
+  std::set<std::string> open;
+  const std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  const std::string inside = std::filesystem::canonical(dir, error).string() + "/";
+  for (const auto& entry : std::filesystem::directory_iterator(fd_dir, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with(inside)) open.insert(entry.path().filename().string() + " -> " + target);
+  }
+  return open;
+}
+
+TEST(OnATerminal, TheMenuIsShownBeforeTypingAndGEndsTheProgram) {
+  TempDir dir;
+  write_file(dir.file("HOURS"), "3 4 ");
+  write_file(dir.file("GPTS"), "9 16 ");
+  OnTerminal terminal(dir.path());
+  ASSERT_TRUE(terminal.started());
+
+  // Nothing has been typed yet: the whole opening must be on the screen.
+  EXPECT_EQ(opening(), terminal.read_until("\nInput option "));
+  const std::string fd_dir = "/proc/" + std::to_string(terminal.pid()) + "/fd";
+  ASSERT_TRUE(std::filesystem::is_directory(fd_dir));
+  {
+    // The check sees an open data file: this process's own, here.
+    const int held = ::open(dir.file("HOURS").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(1u, open_files_in(::getpid(), dir.path()).size());
+    ::close(held);
+  }
+  EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path())) << "at the first menu";
+
+  // Two options that open data files, then the menu again: none stays open.
+  terminal.type("bc\n");
+  EXPECT_EQ("\nGrade Points\n\n9 16 \n" + std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu),
+            terminal.read_until(std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu)));
+  EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path())) << "between turns";
+
+  terminal.type("g\n");
+  EXPECT_EQ(0, terminal.wait_for_exit());
+  EXPECT_EQ("", terminal.drained()) << "output after g";
+  EXPECT_EQ("3 4 ", read_file(dir.file("HOURS")));
+  EXPECT_EQ("9 16 ", read_file(dir.file("GPTS")));
+}
+
+}  // namespace
+}  // namespace gpa::testing
