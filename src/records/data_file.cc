@@ -27,6 +27,10 @@ int open_flags(data_file_mode mode) {
   return O_RDONLY;
 }
 
+bool reads(data_file_mode mode) {
+  return mode == data_file_mode::read_or_create || mode == data_file_mode::read_existing;
+}
+
 int open_retrying(const char* name, int flags) {
   int fd;
   do {
@@ -89,12 +93,16 @@ DataFileStream open_data_file(const char* name, data_file_mode mode) {
   // an existing one alone, also when the open of the existing one is refused.
   const int fd = open_retrying(name, open_flags(mode));
   if (fd < 0) return DataFileStream();
-  // A directory opens for reading here, and a device or a pipe whose reader
-  // waits opens for writing: none of them is a data file.
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return DataFileStream();
+  // A directory, a named pipe or a device opens for reading here: none of
+  // them is a data file. For writing, the open itself refuses a directory and,
+  // without waiting, a named pipe that nobody reads; no check follows there,
+  // so that adding a course costs one open, one write and one close a file.
+  if (reads(mode)) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      ::close(fd);
+      return DataFileStream();
+    }
   }
   return DataFileStream(fd);
 }
