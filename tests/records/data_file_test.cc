@@ -336,6 +336,20 @@ TEST_F(DataFileTest, ReadingAFailedStreamLeavesTheTargetUntouched) {
   EXPECT_EQ('q', c);
 }
 
+TEST_F(DataFileTest, AStreamMarkedFailedReadsNothingMoreOfItsFile) {
+  write_file(kHoursFile, "3 4 ");
+  DataFileStream file = open_data_file(kHoursFile, data_file_mode::read_existing);
+  char c = 'q';
+  ASSERT_TRUE(read_character(file, c));
+  EXPECT_EQ('3', c);
+  file.set_failed();
+  EXPECT_FALSE(read_character(file, c));
+  EXPECT_EQ('3', c);
+  EXPECT_TRUE(file.read_run().empty());
+  EXPECT_FALSE(read_character(file, c));
+  EXPECT_EQ('3', c);
+}
+
 TEST_F(DataFileTest, AWriteLongerThanTheBufferReachesTheFileWhole) {
   std::string text;
   for (int i = 0; text.size() < 1500; ++i) text += std::to_string(i % 17) + " ";
