@@ -1,7 +1,6 @@
 // The built program on a terminal, as a person at the keyboard meets it: the
 // menu is on the screen before anything is typed, and the program holds no
 // data file open while it waits.
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -97,16 +96,24 @@ class OnTerminal {
       const pid_t done = ::waitpid(pid_, &status, WNOHANG);
       if (done == pid_) {
         reaped_ = true;
+        while (drain(0)) {
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
-      // Keep the terminal drained, so the program can never block on it.
-      pollfd fd{master_, POLLIN, 0};
-      if (::poll(&fd, 1, 10) > 0) {
-        char buffer[4096];
-        drained_.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(0, ::read(master_, buffer, sizeof buffer))));
-      }
+      drain(10);  // so the program can never block on a full terminal
     }
     return -1;
+  }
+  // Reads what the terminal holds, waiting up to `milliseconds` for it;
+  // false when nothing came.
+  bool drain(int milliseconds) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, milliseconds) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    drained_.append(buffer, static_cast<std::size_t>(got));
+    return true;
   }
   // What the program showed after the last read_until, up to its end.
   const std::string& drained() const { return drained_; }
@@ -143,7 +150,7 @@ TEST(OnATerminal, TheMenuIsShownBeforeTypingAndGEndsTheProgram) {
   const std::string fd_dir = "/proc/" + std::to_string(terminal.pid()) + "/fd";
   ASSERT_TRUE(std::filesystem::is_directory(fd_dir));
   {
-    // The check sees an open data file: this process's own, here.
+    // First make sure the check sees an open file at all: one held here.
     const int held = ::open(dir.file("HOURS").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     EXPECT_EQ(1u, open_files_in(::getpid(), dir.path()).size());
