@@ -1,17 +1,37 @@
 #include "console/byte_io.h"
 
-#include <cerrno>
-
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace gpa {
+namespace {
+
+// Waits until `fd` is ready for `events`, for a descriptor that the system
+// has been told not to block on: "try again" is not the end of the data.
+// False when the wait itself fails.
+bool wait_for(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    if (::poll(&entry, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool try_again(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+}  // namespace
 
 std::size_t FdByteSource::read(char* buffer, std::size_t size) {
   if (ended_ || size == 0) return 0;
   ssize_t got;
-  do {
+  for (;;) {
     got = ::read(fd_, buffer, size);
-  } while (got < 0 && errno == EINTR);
+    if (got >= 0) break;
+    if (errno == EINTR) continue;
+    if (!try_again(errno) || !wait_for(fd_, POLLIN)) break;
+  }
   if (got <= 0) {
     ended_ = true;
     return 0;
@@ -26,6 +46,7 @@ std::size_t FdByteSink::write(std::string_view bytes) {
   while (done < bytes.size()) {
     const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && try_again(errno) && wait_for(fd_, POLLOUT)) continue;
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
   }

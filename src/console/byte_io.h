@@ -26,7 +26,8 @@ class ByteSink {
 };
 
 // Reads an open file descriptor. Once a read has returned 0 or failed, every
-// later read returns 0 without asking the system again.
+// later read returns 0 without asking the system again. On a descriptor set
+// not to block, a read with nothing there yet waits instead of ending.
 class FdByteSource final : public ByteSource {
  public:
   // With `short_read_ends`, a read that returns fewer bytes than asked for is
@@ -41,7 +42,8 @@ class FdByteSource final : public ByteSource {
   bool ended_ = false;
 };
 
-// Writes to an open file descriptor.
+// Writes to an open file descriptor, waiting out a descriptor set not to
+// block until it has taken everything.
 class FdByteSink final : public ByteSink {
  public:
   explicit FdByteSink(int fd) : fd_(fd) {}

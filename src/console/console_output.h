@@ -34,7 +34,8 @@ class ConsoleOutput final : public TextOutput {
     held_.append(text);
     if (held_.size() >= kFlushAt) flush();
   }
-  // Delivers everything held; makes no system call when nothing is held.
+  // Delivers everything held, offering the sink the rest again after a
+  // partial write; makes no call on the sink when nothing is held.
   void flush();
 
   // How much text is held before it is sent without waiting for a flush.
