@@ -1,0 +1,90 @@
+// Fuzzes the reading of a data file: the input's bytes are a data file's
+// content, listed by list_file (a buffered run at a time) and read again with
+// read_character one by one. Both must deliver exactly the characters of the
+// text convention worked out here: a carriage return directly followed by a
+// line feed is the line feed alone, any other byte is itself, and the first
+// Ctrl-Z ends the contents.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/input_stream.h"
+#include "records/data_file.h"
+#include "records/listings.h"
+#include "support/string_io.h"
+
+namespace {
+
+using gpa::testing::StringByteSink;
+using gpa::testing::StringByteSource;
+
+std::string scratch_dir;
+
+void remove_scratch_dir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_dir, ignored);
+}
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "listing: %s\n", what);
+  std::abort();
+}
+
+std::string delivered(std::string_view bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += bytes[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gpa-listing-fuzz.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) fail("no scratch directory");
+  scratch_dir = pattern;
+  std::atexit(remove_scratch_dir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string content(reinterpret_cast<const char*>(data), size);
+  {
+    std::ofstream file(gpa::kHoursFile, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  }
+  const std::string want = delivered(content);
+
+  StringByteSource no_typing("");
+  StringByteSink sink;
+  gpa::ConsoleOutput output(sink);
+  gpa::KeyboardInput keyboard(no_typing, output);
+  gpa::bind_console(keyboard, output);
+  gpa::DataFileStream listed = gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_or_create);
+  if (listed.failed()) fail("the file did not open");
+  gpa::list_file(listed);
+  output.flush();
+  if (sink.text() != want) fail("list_file delivered other characters than the text holds");
+
+  gpa::DataFileStream read = gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_existing);
+  std::string one_by_one;
+  char c = 0;
+  while (gpa::read_character(read, c)) one_by_one += c;
+  if (one_by_one != want) fail("read_character delivered other characters than the text holds");
+  if (!read.at_end() || !read.failed()) fail("the end of the contents left the flags wrong");
+  if (gpa::read_character(read, c)) fail("a read after the end delivered a character");
+  gpa::close_data_file(read);
+  return 0;
+}
