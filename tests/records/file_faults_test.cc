@@ -1,0 +1,422 @@
+// The built program under faults of the file system and of the console: a
+// full data directory, a data file name taken by a directory, standard input
+// closed or empty, standard output gone or full, and lines of megabytes. In
+// each the program ends in time, with status 0, no signal and nothing on
+// standard error, and leaves its data files as the dialogue says.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/run_gpa.h"
+#include "support/temp_dir.h"
+
+namespace gpa::testing {
+namespace {
+
+const std::string kGradePrompt = "\nInput grade ";
+const std::string kHoursPrompt = "Input hours ";
+const std::string kTotalsPrompts = "\nInput total grade point value Input total hours ";
+const std::string kMenuText(kMenu);
+const std::string kPlacesText(kPlacesMenu);
+
+// What stands under a data file's name after a run.
+struct FileState {
+  enum Kind { kAbsent, kFile, kDirectory } kind = kAbsent;
+  std::string bytes;  // of a file
+};
+FileState absent() { return {}; }
+FileState file(std::string bytes) { return {FileState::kFile, std::move(bytes)}; }
+FileState directory() { return {FileState::kDirectory, {}}; }
+
+struct DataFiles {
+  FileState hours, gpts, gpa;
+};
+
+void expect_file(const std::string& path, const FileState& expected) {
+  SCOPED_TRACE(path);
+  switch (expected.kind) {
+    case FileState::kAbsent:
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+      break;
+    case FileState::kFile:
+      EXPECT_EQ(expected.bytes, read_file(path));
+      break;
+    case FileState::kDirectory:
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+      break;
+  }
+}
+
+void expect_files(const std::string& dir, const DataFiles& expected) {
+  expect_file(dir + "/HOURS", expected.hours);
+  expect_file(dir + "/GPTS", expected.gpts);
+  expect_file(dir + "/GPA", expected.gpa);
+}
+
+// A run that ended by itself, in time, with status 0 and no word on stderr.
+void expect_clean_end(const RunResult& run) {
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(0, run.signal);
+  EXPECT_EQ("", run.errors);
+}
+
+// A tmpfs of one page mounted inside a fresh directory, for as long as this
+// lives. Needs root; when the mount cannot be made, `reason()` says why.
+class TinyDisk {
+ public:
+  explicit TinyDisk(const char* options) : path_(dir_.file("disk")) {
+    if (::geteuid() != 0) {
+      reason_ = "mounting a tmpfs needs root";
+      return;
+    }
+    std::filesystem::create_directory(path_);
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) != 0) {
+      reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~TinyDisk() {
+    if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  TinyDisk(const TinyDisk&) = delete;
+  TinyDisk& operator=(const TinyDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const std::string& path() const { return path_; }
+  std::string file(const char* name) const { return path_ + "/" + name; }
+
+  // Takes every byte that is still free.
+  void fill() const {
+    const int fd = ::open(file("filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string page(4096, 'x');
+    while (::write(fd, page.data(), page.size()) > 0) {
+    }
+    ::close(fd);
+  }
+
+ private:
+  TempDir dir_;
+  std::string path_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
+  static const struct {
+    const char* name;
+    const char* mount_options;
+    bool filled;  // every free byte taken before the run
+    const char* hours_before;  // HOURS made before the run, when set
+    const char* input;
+    std::string output;
+    DataFiles after;
+  } kCases[] = {
+      // Files can be made but hold nothing: the writes are lost without a
+      // word, and both files stay empty, so no record stands alone.
+      {"no byte free", "size=4k,nr_inodes=16", true, nullptr, "a\n85\n3\nb\nc\ne\n9\n3\nc\nd\ng\n",
+       opening() + kGradePrompt + kHoursPrompt + kMenuText + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" +
+           kMenuText + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText + "\n\n" + kMenuText,
+       {file(""), file(""), file("")}},
+      // The one page goes to the hours record; the grade points record finds
+      // the disk full. This is the one way the records come apart: the
+      // disk's, not the program's.
+      {"room for one record", "size=4k,nr_inodes=16", false, nullptr, "a\n85\n3\ng\n",
+       opening() + kGradePrompt + kHoursPrompt + kMenuText, {file("3 "), file(""), absent()}},
+      {"no file can be made, at A", "size=4k,nr_inodes=1", false, nullptr, "a\n85\n3\ng\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
+       {absent(), absent(), absent()}},
+      // The report stands on the console only.
+      {"no file can be made, at E", "size=4k,nr_inodes=1", false, nullptr, "e\n9\n3\nc\nd\n",
+       opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText +
+           "\nUnable to open GPA data file\n",
+       {absent(), absent(), absent()}},
+      {"no file can be made, at B and C", "size=4k,nr_inodes=1", false, nullptr, "bcg\n",
+       opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText, {absent(), absent(), absent()}},
+      // HOURS can be made, GPTS cannot: the hours record is taken back out.
+      {"room for one file, none there", "size=4k,nr_inodes=2", false, nullptr, "a\n85\n3\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
+       {file(""), absent(), absent()}},
+      {"room for one file, HOURS there", "size=4k,nr_inodes=2", false, "3 4 ", "a\n92\n2\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
+       {file("3 4 "), absent(), absent()}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TinyDisk disk(c.mount_options);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    if (c.hours_before != nullptr) write_file(disk.file("HOURS"), c.hours_before);
+    if (c.filled) disk.fill();
+    const RunResult run = run_gpa(disk.path(), c.input);
+    expect_clean_end(run);
+    EXPECT_EQ(c.output, run.output);
+    expect_files(disk.path(), c.after);
+  }
+}
+
+TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
+  static const struct {
+    const char* name;
+    DataFiles before;  // files here are made with the content given
+    const char* input;
+    std::string output;
+    DataFiles after;
+  } kCases[] = {
+      {"A with HOURS a directory", {directory(), absent(), absent()}, "a\n85\n3\ng\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
+       {directory(), absent(), absent()}},
+      {"A with GPTS a directory", {absent(), directory(), absent()}, "a\n85\n3\ng\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
+       {file(""), directory(), absent()}},
+      {"B with GPTS a directory", {file("3 "), directory(), absent()}, "b\ng\n",
+       opening() + "\nGrade Points\n\n\n" + kMenuText, {file("3 "), directory(), absent()}},
+      {"C with HOURS a directory", {directory(), file("9 "), absent()}, "c\ng\n",
+       opening() + "\nHours\n\n\n" + kMenuText, {directory(), file("9 "), absent()}},
+      {"D with GPA a directory", {file("3 "), file("9 "), directory()}, "d\ng\n",
+       opening() + "\nUnable to open GPA data file\n", {file("3 "), file("9 "), directory()}},
+      {"E with GPA a directory", {absent(), absent(), directory()}, "e\n9\n3\nc\ng\n",
+       opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText,
+       {absent(), absent(), directory()}},
+      {"F with HOURS a directory", {directory(), file("9 "), file("3.00")}, "f\ng\n", opening() + kMenuText,
+       {directory(), absent(), absent()}},
+      {"F with GPTS a directory", {file("3 "), directory(), file("3.00")}, "f\ng\n", opening() + kMenuText,
+       {absent(), directory(), absent()}},
+      {"F with GPA a directory", {file("3 "), file("9 "), directory()}, "f\ng\n", opening() + kMenuText,
+       {absent(), absent(), directory()}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::pair<const char*, const FileState*> names[] = {
+        {"HOURS", &c.before.hours}, {"GPTS", &c.before.gpts}, {"GPA", &c.before.gpa}};
+    for (const auto& [name, state] : names) {
+      if (state->kind == FileState::kDirectory) std::filesystem::create_directory(dir.file(name));
+      if (state->kind == FileState::kFile) write_file(dir.file(name), state->bytes);
+    }
+    const RunResult run = run_gpa(dir.path(), c.input);
+    expect_clean_end(run);
+    EXPECT_EQ(c.output, run.output);
+    expect_files(dir.path(), c.after);
+  }
+}
+
+// A whole session, with every option that writes or shows something.
+constexpr const char* kSession = "a\n85\n3\nb\nc\ne\n9\n3\nc\nd\na 92 4\ng\n";
+
+TEST(ConsoleFaults, EmptyStandardInputEndsQuietlyAfterTheOpening) {
+  TempDir dir;
+  RunOptions options;
+  options.stdin_null = true;
+  const RunResult run = run_gpa(dir.path(), "", options);
+  expect_clean_end(run);
+  EXPECT_EQ(opening(), run.output);
+  expect_files(dir.path(), {absent(), absent(), absent()});
+}
+
+TEST(ConsoleFaults, LostStandardOutputDoesNotStopTheDialogue) {
+  static const struct {
+    const char* name;
+    RunOptions options;
+  } kCases[] = {
+      {"a pipe whose reader has gone", [] {
+         RunOptions o;
+         o.stdout_reader_gone = true;
+         return o;
+       }()},
+      {"/dev/full", [] {
+         RunOptions o;
+         o.stdout_path = "/dev/full";
+         return o;
+       }()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RunOptions options = c.options;
+    options.timeout_seconds = 10;
+    const RunResult run = run_gpa(dir.path(), kSession, options);
+    expect_clean_end(run);
+    EXPECT_EQ("", run.output);
+    expect_files(dir.path(), {file("3 4 "), file("9 16 "), file("3.00")});
+  }
+}
+
+// What a run measured by run_measured did.
+struct MeasuredRun {
+  std::string output;
+  std::string errors;
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+  bool timed_out = false;
+  long peak_rss_kib = 0;  // the program's largest resident set seen, 0 if none
+};
+
+// The high-water mark of the resident set of process `pid`, once it runs the
+// program (a fork of the test process still counts the test's memory): 0
+// before that or when it has gone.
+long peak_rss_kib(pid_t pid) {
+  const std::optional<std::string> status = read_file("/proc/" + std::to_string(pid) + "/status");
+  if (!status || status->rfind("Name:\tgpa\n", 0) != 0) return 0;
+  const std::size_t at = status->find("\nVmHWM:");
+  return at == std::string::npos ? 0 : std::atol(status->c_str() + at + 8);
+}
+
+// Runs gpa in `dir` with `input` written to a pipe on its standard input (or
+// with standard input closed) and its output collected in files. The pipe is
+// held open a while after the input, so that the program waits for more and
+// its memory can be looked at after it has read everything.
+MeasuredRun run_measured(const std::string& dir, const std::string& input, bool stdin_closed = false,
+                         int timeout_seconds = 30) {
+  std::signal(SIGPIPE, SIG_IGN);
+  TempDir outputs;
+  const std::string out_path = outputs.file("stdout"), err_path = outputs.file("stderr");
+  int in_pipe[2];
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (stdin_closed) {
+      ::close(0);
+    } else {
+      ::dup2(in_pipe[0], 0);
+    }
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  std::thread writer([fd = in_pipe[1], &input, stdin_closed] {
+    std::size_t sent = 0;
+    while (!stdin_closed && sent < input.size()) {
+      const ssize_t w = ::write(fd, input.data() + sent, input.size() - sent);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;  // the program has stopped reading
+      sent += static_cast<std::size_t>(w);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(fd);
+  });
+
+  MeasuredRun result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
+    ::usleep(1000);
+  }
+  writer.join();
+  result.exited = WIFEXITED(status);
+  if (result.exited) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.output = read_file(out_path).value_or("");
+  result.errors = read_file(err_path).value_or("");
+  return result;
+}
+
+TEST(ConsoleFaults, ClosedStandardInputEndsQuietlyAfterTheOpening) {
+  TempDir dir;
+  const MeasuredRun run = run_measured(dir.path(), "", /*stdin_closed=*/true);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.errors);
+  EXPECT_EQ(opening(), run.output);
+  expect_files(dir.path(), {absent(), absent(), absent()});
+}
+
+// Blanks without a line feed: tab, carriage return, vertical tab, form feed
+// and space, over and over.
+std::string blank_line(std::size_t size) {
+  std::string blanks(size, ' ');
+  for (std::size_t i = 0; i < size; ++i) blanks[i] = " \t\r\v\f"[i % 5];
+  return blanks;
+}
+
+TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
+  // Eight megabytes: a program that kept such a line would grow by at least
+  // that much, far beyond the bound below.
+  constexpr std::size_t kLine = std::size_t{8} << 20;
+  constexpr long kGrowthKib = 4 * 1024;
+  const std::string added = opening() + kGradePrompt + kHoursPrompt + kMenuText;
+  const std::string reported = opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText;
+  const DataFiles one_course = {file("3 "), file("9 "), absent()};
+  const DataFiles one_report = {absent(), absent(), file("3.00")};
+  const DataFiles none = {absent(), absent(), absent()};
+  // Each input is `before`, the long line of `filler` (0: blanks) and `after`,
+  // with no line feed anywhere; the end of the input ends the runs that go on.
+  const struct {
+    const char* name;
+    const char* before;
+    char filler;
+    const char* after;
+    std::string output;
+    DataFiles files;
+  } kCases[] = {
+      {"blanks at the menu", "", 0, "c", opening() + "\nHours\n\n\n" + kMenuText, {file(""), absent(), absent()}},
+      {"blanks before the grade", "a", 0, "85 3", added, one_course},
+      {"blanks before the hours", "a 85", 0, "3", added, one_course},
+      {"blanks before the total grade point value", "e", 0, "9 3 c", reported, one_report},
+      {"blanks before the total hours", "e 9", 0, "3 c", reported, one_report},
+      {"blanks before the places", "e 9 3", 0, "c", reported, one_report},
+      // A token takes 16 or 20 characters at most, and the answer ends the
+      // program; the rest is never read.
+      {"digits as the grade", "a", '8', "", opening() + kGradePrompt + "\nInvalid grade\n", none},
+      {"digits as the total", "e", '9', "", opening() + "\nInput total grade point value \nInvalid value", none},
+      {"bytes above 127 at the menu", "", '\xff', "", opening() + "\nInvalid option\n", none},
+  };
+  TempDir baseline_dir;
+  const MeasuredRun baseline = run_measured(baseline_dir.path(), "e 9 3 c");
+  ASSERT_TRUE(baseline.exited);
+  ASSERT_GT(baseline.peak_rss_kib, 0) << "the program's memory could not be looked at";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string input = c.before;
+    input += c.filler == 0 ? blank_line(kLine) : std::string(kLine, c.filler);
+    input += c.after;
+    const MeasuredRun run = run_measured(dir.path(), input);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.errors);
+    EXPECT_EQ(c.output, run.output);
+    EXPECT_LE(run.peak_rss_kib, baseline.peak_rss_kib + kGrowthKib)
+        << "a short session peaks at " << baseline.peak_rss_kib << " KiB";
+    expect_files(dir.path(), c.files);
+  }
+}
+
+}  // namespace
+}  // namespace gpa::testing
