@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/record_check.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -145,73 +146,6 @@ std::string session(Random& random) {
   return typed;
 }
 
-// The last text of every way a run can end: a quiet end or G at a prompt for
-// an option, and each message.
-constexpr std::string_view kEndings[] = {
-    "\nInput option ",
-    "\nInvalid option\n",
-    "\nInvalid grade\n",
-    "\nInvalid number of hours\n",
-    "\nInvalid value",
-    "\nInvalid total hours",
-    "\nUnable to open GPA data file\n",
-    "\nUnable to create hours data file\n",
-    "\nUnable to create grade points data file\n",
-};
-
-// The values of a file of records, or nothing when a record is broken (not
-// digits without a leading zero, followed by one space).
-std::optional<std::vector<unsigned>> records(const std::optional<std::string>& content) {
-  std::vector<unsigned> values;
-  if (!content) return values;
-  std::size_t i = 0;
-  while (i < content->size()) {
-    const std::size_t space = content->find(' ', i);
-    if (space == std::string::npos || space == i || space - i > 2) return std::nullopt;
-    const std::string digits = content->substr(i, space - i);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0')) {
-      return std::nullopt;
-    }
-    values.push_back(static_cast<unsigned>(std::stoul(digits)));
-    i = space + 1;
-  }
-  return values;
-}
-
-bool gpa_text(const std::string& text) {
-  const std::size_t point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  if (whole.empty() || whole.find_first_not_of("0123456789") != std::string::npos) return false;
-  if (whole.size() > 1 && whole[0] == '0') return false;
-  if (point == std::string::npos) return true;
-  const std::string fraction = text.substr(point + 1);
-  return !fraction.empty() && fraction.size() <= 4 && fraction.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// What is wrong with the data files left in `dir` after a run that showed
-// `screen`; empty when they pair up.
-std::string broken_records(const TempDir& dir, const std::string& screen) {
-  const auto hours = records(read_file(dir.file("HOURS")));
-  const auto points = records(read_file(dir.file("GPTS")));
-  if (!hours) return "HOURS holds a broken record";
-  if (!points) return "GPTS holds a broken record";
-  if (hours->size() != points->size()) return "HOURS and GPTS hold different numbers of records";
-  for (std::size_t i = 0; i < hours->size(); ++i) {
-    const unsigned h = (*hours)[i], p = (*points)[i];
-    if (h > 4) return "an hours record above 4";
-    if (h == 0 ? p != 0 : (p % h != 0 || p / h > 4)) return "a grade point value that is not the hours times 0 to 4";
-  }
-  const std::optional<std::string> gpa = read_file(dir.file("GPA"));
-  if (gpa && !gpa->empty()) {
-    if (!gpa_text(*gpa)) return "GPA holds no GPA text";
-    const std::size_t shown = screen.rfind("\nGPA is ");
-    if (shown == std::string::npos) return "GPA holds a text that was never shown";
-    const std::size_t from = shown + 8;
-    if (screen.substr(from, screen.find('\n', from) - from) != *gpa) return "GPA differs from the last GPA shown";
-  }
-  return "";
-}
-
 std::string printable_start(const std::string& typed) {
   return ::testing::PrintToString(typed.substr(0, 300)) + (typed.size() > 300 ? "..." : "");
 }
@@ -246,10 +180,9 @@ TEST(RandomSessions, EndInTimeWithStatusZeroAndLeaveTheRecordsPaired) {
     EXPECT_EQ(0, run.signal);
     EXPECT_EQ("", run.errors);
     EXPECT_EQ(opening(), run.output.substr(0, opening().size()));
-    EXPECT_TRUE(std::any_of(std::begin(kEndings), std::end(kEndings), [&](std::string_view end) {
-      return run.output.size() >= end.size() && run.output.compare(run.output.size() - end.size(), end.size(), end) == 0;
-    })) << "the screen ends with " << ::testing::PrintToString(run.output.substr(run.output.size() - std::min<std::size_t>(60, run.output.size())));
-    EXPECT_EQ("", broken_records(*dirs[i], run.output));
+    EXPECT_TRUE(ends_as_a_run_can(run.output)) << "the screen ends with " << ::testing::PrintToString(run.output.substr(run.output.size() - std::min<std::size_t>(60, run.output.size())));
+    EXPECT_EQ("", broken_records(read_file(dirs[i]->file("HOURS")), read_file(dirs[i]->file("GPTS")),
+                                 read_file(dirs[i]->file("GPA")), run.output));
     if (read_file(dirs[i]->file("HOURS")).value_or("") != "") ++with_records;
     if (read_file(dirs[i]->file("GPA")).value_or("") != "") ++with_gpa;
   }
