@@ -12,7 +12,8 @@ namespace gpa {
 namespace {
 
 // O_NONBLOCK only keeps the open of a named pipe from waiting for its other
-// end; such a name is refused afterwards, and an ordinary file ignores it.
+// end (for reading, the pipe is refused right after; for writing, the open
+// fails when nobody reads it); an ordinary file ignores it.
 int open_flags(data_file_mode mode) {
   switch (mode) {
     case data_file_mode::append:
