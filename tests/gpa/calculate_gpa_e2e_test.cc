@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/data_files.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -25,13 +26,6 @@ std::string asked_totals_and_places() {
 std::string one_report(std::string_view gpa_text) {
   return opening() + asked_totals_and_places() + "\nGPA is " + std::string(gpa_text) + "\n" +
          std::string(kMenu);
-}
-
-void expect_clean_exit(const RunResult& run) {
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ(0, run.signal);
 }
 
 TEST(CalculateGpaEndToEnd, ShowsAndSavesTheGpaText) {
@@ -63,7 +57,7 @@ TEST(CalculateGpaEndToEnd, ShowsAndSavesTheGpaText) {
     SCOPED_TRACE(::testing::PrintToString(input));
     TempDir dir;
     const RunResult run = run_gpa(dir.path(), input);
-    expect_clean_exit(run);
+    expect_clean_end(run);
     EXPECT_EQ(one_report(c.gpa_text), run.output);
     EXPECT_EQ(std::optional<std::string>(c.gpa_text), read_file(dir.file("GPA")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("HOURS")));
@@ -75,7 +69,7 @@ TEST(CalculateGpaEndToEnd, AnswersTypedAheadOnOneLine) {
   // Only the first token counts each time; the rest waits for the next read.
   TempDir dir;
   const RunResult run = run_gpa(dir.path(), "e 35 12 cx\n");
-  expect_clean_exit(run);
+  expect_clean_end(run);
   // After the report, x is read as the next option and is none.
   EXPECT_EQ(opening() + asked_totals_and_places() + "\nGPA is 2.92\n" + std::string(kMenu) +
                 "\nInvalid option\n",
@@ -129,7 +123,7 @@ TEST(CalculateGpaEndToEnd, RefusedAnswersEndTheRunAndLeaveGpaAlone) {
       TempDir dir;
       if (prior) write_file(dir.file("GPA"), *prior);
       const RunResult run = run_gpa(dir.path(), c.input);
-      expect_clean_exit(run);
+      expect_clean_end(run);
       EXPECT_EQ(opening() + c.shown, run.output);
       EXPECT_EQ(prior, read_file(dir.file("GPA")));
       EXPECT_FALSE(std::filesystem::exists(dir.file("HOURS")));
@@ -142,7 +136,7 @@ TEST(CalculateGpaEndToEnd, ASecondReportReplacesTheFirst) {
   TempDir dir;
   // The first text (6 characters) is longer than the second (1).
   const RunResult run = run_gpa(dir.path(), "e\n35\n12\ne\ne\n10\n4\na\ng\n");
-  expect_clean_exit(run);
+  expect_clean_end(run);
   EXPECT_EQ(opening() + asked_totals_and_places() + "\nGPA is 2.9167\n" + std::string(kMenu) +
                 asked_totals_and_places() + "\nGPA is 3\n" + std::string(kMenu),
             run.output);
@@ -153,7 +147,7 @@ TEST(CalculateGpaEndToEnd, ReplacesALongerFileLeftByAnEarlierRun) {
   TempDir dir;
   write_file(dir.file("GPA"), "100000002004087700000.0000");
   const RunResult run = run_gpa(dir.path(), "e\n9\n4\nb\ng\n");
-  expect_clean_exit(run);
+  expect_clean_end(run);
   EXPECT_EQ(one_report("2.3"), run.output);
   EXPECT_EQ(std::optional<std::string>("2.3"), read_file(dir.file("GPA")));
 }
@@ -162,7 +156,7 @@ TEST(CalculateGpaEndToEnd, UnopenableGpaStillShowsTheReport) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("GPA"));
   const RunResult run = run_gpa(dir.path(), "e\n9\n3\nc\ng\n");
-  expect_clean_exit(run);
+  expect_clean_end(run);
   // No message: the menu follows the report directly.
   EXPECT_EQ(one_report("3.00"), run.output);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("GPA")));

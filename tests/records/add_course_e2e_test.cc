@@ -5,26 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "support/data_files.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
 namespace gpa::testing {
 namespace {
-
-// What stands under a data file's name, before or after a run.
-struct FileState {
-  enum Kind { kAbsent, kFile, kDirectory };
-  Kind kind = kAbsent;
-  std::string bytes;  // of a file
-};
-
-FileState absent() { return {}; }
-FileState file(std::string bytes) { return {FileState::kFile, std::move(bytes)}; }
-FileState directory() { return {FileState::kDirectory, {}}; }
-
-struct DataFiles {
-  FileState hours, gpts, gpa;
-};
 
 struct Case {
   std::string name;
@@ -53,51 +39,14 @@ const std::string kInvalidGrade = "\nInvalid grade\n";
 const std::string kInvalidHours = "\nInvalid number of hours\n";
 const std::string kCtrlZ = "\x1a";
 
-void make(const TempDir& dir, const char* name, const FileState& state) {
-  switch (state.kind) {
-    case FileState::kAbsent:
-      break;
-    case FileState::kFile:
-      write_file(dir.file(name), state.bytes);
-      break;
-    case FileState::kDirectory:
-      std::filesystem::create_directory(dir.file(name));
-      break;
-  }
-}
-
-void expect_state(const TempDir& dir, const char* name, const FileState& expected) {
-  SCOPED_TRACE(name);
-  const std::string path = dir.file(name);
-  switch (expected.kind) {
-    case FileState::kAbsent:
-      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
-      break;
-    case FileState::kFile:
-      EXPECT_EQ(expected.bytes, read_file(path));
-      break;
-    case FileState::kDirectory:
-      EXPECT_TRUE(std::filesystem::is_directory(path));
-      break;
-  }
-}
-
 void run_case(const Case& c) {
   SCOPED_TRACE(c.name);
   TempDir dir;
-  make(dir, "HOURS", c.before.hours);
-  make(dir, "GPTS", c.before.gpts);
-  make(dir, "GPA", c.before.gpa);
+  make_files(dir.path(), c.before);
   const RunResult run = run_gpa(dir.path(), c.input);
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(0, run.signal);
-  EXPECT_EQ(0, run.status);
+  expect_clean_end(run);
   EXPECT_EQ(c.output, run.output);
-  EXPECT_EQ("", run.errors);
-  expect_state(dir, "HOURS", c.after.hours);
-  expect_state(dir, "GPTS", c.after.gpts);
-  expect_state(dir, "GPA", c.after.gpa);
+  expect_files(dir.path(), c.after);
 }
 
 const DataFiles kNoFiles = {absent(), absent(), absent()};

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/data_files.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -34,49 +35,6 @@ const std::string kHoursPrompt = "Input hours ";
 const std::string kTotalsPrompts = "\nInput total grade point value Input total hours ";
 const std::string kMenuText(kMenu);
 const std::string kPlacesText(kPlacesMenu);
-
-// What stands under a data file's name after a run.
-struct FileState {
-  enum Kind { kAbsent, kFile, kDirectory } kind = kAbsent;
-  std::string bytes;  // of a file
-};
-FileState absent() { return {}; }
-FileState file(std::string bytes) { return {FileState::kFile, std::move(bytes)}; }
-FileState directory() { return {FileState::kDirectory, {}}; }
-
-struct DataFiles {
-  FileState hours, gpts, gpa;
-};
-
-void expect_file(const std::string& path, const FileState& expected) {
-  SCOPED_TRACE(path);
-  switch (expected.kind) {
-    case FileState::kAbsent:
-      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
-      break;
-    case FileState::kFile:
-      EXPECT_EQ(expected.bytes, read_file(path));
-      break;
-    case FileState::kDirectory:
-      EXPECT_TRUE(std::filesystem::is_directory(path));
-      break;
-  }
-}
-
-void expect_files(const std::string& dir, const DataFiles& expected) {
-  expect_file(dir + "/HOURS", expected.hours);
-  expect_file(dir + "/GPTS", expected.gpts);
-  expect_file(dir + "/GPA", expected.gpa);
-}
-
-// A run that ended by itself, in time, with status 0 and no word on stderr.
-void expect_clean_end(const RunResult& run) {
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ(0, run.signal);
-  EXPECT_EQ("", run.errors);
-}
 
 // A tmpfs of one page mounted inside a fresh directory, for as long as this
 // lives. Needs root; when the mount cannot be made, `reason()` says why.
@@ -207,12 +165,7 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::pair<const char*, const FileState*> names[] = {
-        {"HOURS", &c.before.hours}, {"GPTS", &c.before.gpts}, {"GPA", &c.before.gpa}};
-    for (const auto& [name, state] : names) {
-      if (state->kind == FileState::kDirectory) std::filesystem::create_directory(dir.file(name));
-      if (state->kind == FileState::kFile) write_file(dir.file(name), state->bytes);
-    }
+    make_files(dir.path(), c.before);
     const RunResult run = run_gpa(dir.path(), c.input);
     expect_clean_end(run);
     EXPECT_EQ(c.output, run.output);

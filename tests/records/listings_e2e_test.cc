@@ -6,18 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "support/data_files.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
 namespace gpa::testing {
 namespace {
-
-void expect_clean_exit(const RunResult& run) {
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ(0, run.signal);
-}
 
 struct Option {
   const char* letter;
@@ -85,7 +79,7 @@ TEST(ListingsEndToEnd, CopiesTheFileUnderTheTextConvention) {
     TempDir dir;
     write_file(dir.file(c.option.file), c.content);
     const RunResult run = run_gpa(dir.path(), std::string(c.option.letter) + "\ng\n");
-    expect_clean_exit(run);
+    expect_clean_end(run);
     EXPECT_EQ(one_listing(c.option, c.shown), run.output);
     EXPECT_EQ(std::optional<std::string>(c.content), read_file(dir.file(c.option.file)));
   }
@@ -132,7 +126,7 @@ TEST(ListingsEndToEnd, ListsFilesLargerThanOneBuffer) {
       TempDir dir;
       write_file(dir.file(option.file), content);
       const RunResult run = run_gpa(dir.path(), std::string(option.letter) + "\ng\n");
-      expect_clean_exit(run);
+      expect_clean_end(run);
       EXPECT_EQ(one_listing(option, shown), run.output);
       EXPECT_EQ(std::optional<std::string>(content), read_file(dir.file(option.file)));
     }
@@ -144,7 +138,7 @@ TEST(ListingsEndToEnd, MissingRecordFileIsCreatedEmpty) {
     SCOPED_TRACE(option.file);
     TempDir dir;
     const RunResult run = run_gpa(dir.path(), std::string(option.letter) + "\ng\n");
-    expect_clean_exit(run);
+    expect_clean_end(run);
     EXPECT_EQ(one_listing(option, ""), run.output);
     EXPECT_EQ(std::optional<std::string>(""), read_file(dir.file(option.file)));
     // Only the listed file is made.
@@ -163,7 +157,7 @@ TEST(ListingsEndToEnd, NoGpaEndsTheRunWithItsMessageOnly) {
     TempDir dir;
     if (c.directory) std::filesystem::create_directory(dir.file("GPA"));
     const RunResult run = run_gpa(dir.path(), "d\ng\n");
-    expect_clean_exit(run);
+    expect_clean_end(run);
     // Neither the leading nor the closing line break, and no more menu.
     EXPECT_EQ(opening() + "\nUnable to open GPA data file\n", run.output);
     EXPECT_EQ(c.directory, std::filesystem::is_directory(dir.file("GPA")));
@@ -180,7 +174,7 @@ TEST(ListingsEndToEnd, UnopenableRecordFileGivesAnEmptyListingAndNoMessage) {
     // A second option proves the menu carries on.
     const RunResult run =
         run_gpa(dir.path(), std::string(option.letter) + "\n" + option.letter + "\ng\n");
-    expect_clean_exit(run);
+    expect_clean_end(run);
     EXPECT_EQ(one_listing(option, "") + option.heading + "\n" + std::string(kMenu), run.output);
     EXPECT_TRUE(std::filesystem::is_directory(dir.file(option.file)));
     EXPECT_TRUE(std::filesystem::is_empty(dir.file(option.file)));
@@ -196,7 +190,7 @@ TEST(ListingsEndToEnd, ShowsWhatOptionsAAndEWroteInTheSameRun) {
                                 "b\nc\n"
                                 "e\n25\n7\ne\n"
                                 "d\ng\n");
-  expect_clean_exit(run);
+  expect_clean_end(run);
   const std::string add = "\nInput grade Input hours " + std::string(kMenu);
   EXPECT_EQ(opening() + add + add + add +                                              //
                 "\nGrade Points\n\n9 16 0 \n" + std::string(kMenu) +                   //
@@ -216,7 +210,7 @@ TEST(ListingsEndToEnd, AfterDeletingEveryFileTheListingsAreEmpty) {
   write_file(dir.file("HOURS"), "3 4 ");
   write_file(dir.file("GPA"), "3.57");
   const RunResult run = run_gpa(dir.path(), "b\nf\nb\nc\nd\ng\n");
-  expect_clean_exit(run);
+  expect_clean_end(run);
   EXPECT_EQ(opening() + "\nGrade Points\n\n9 16 \n" + std::string(kMenu) + std::string(kMenu) +
                 "\nGrade Points\n\n\n" + std::string(kMenu) + "\nHours\n\n\n" + std::string(kMenu) +
                 "\nUnable to open GPA data file\n",

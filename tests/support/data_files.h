@@ -1,0 +1,37 @@
+// What end-to-end tests set up and expect around a run: the three data files
+// and a clean end.
+#pragma once
+
+#include <string>
+
+#include "support/run_gpa.h"
+#include "support/temp_dir.h"
+
+namespace gpa::testing {
+
+// What stands under a data file's name, before or after a run.
+struct FileState {
+  enum Kind { kAbsent, kFile, kDirectory };
+  Kind kind = kAbsent;
+  std::string bytes;  // of a file
+};
+
+inline FileState absent() { return {}; }
+inline FileState file(std::string bytes) { return {FileState::kFile, std::move(bytes)}; }
+inline FileState directory() { return {FileState::kDirectory, {}}; }
+
+struct DataFiles {
+  FileState hours, gpts, gpa;
+};
+
+// Puts `files` into the directory `dir`.
+void make_files(const std::string& dir, const DataFiles& files);
+// Expects the directory `dir` to hold exactly `files`: nothing at all under an
+// absent name.
+void expect_files(const std::string& dir, const DataFiles& files);
+
+// Expects a run that ended by itself, in time, with status 0, no signal and
+// nothing on standard error.
+void expect_clean_end(const RunResult& run);
+
+}  // namespace gpa::testing
