@@ -27,6 +27,7 @@
 #include "menu/exit_program.h"
 #include "menu/run_menu.h"
 #include "support/record_check.h"
+#include "support/screens.h"
 #include "support/string_io.h"
 
 namespace {
@@ -51,17 +52,6 @@ void remove_scratch_dir() {
 }
 
 constexpr const char* kNames[] = {"HOURS", "GPTS", "GPA"};
-
-constexpr std::string_view kOpening =
-    "\nGrade Point Average Calculator\n"
-    "\n(A) Add grade points and hours\n"
-    "(B) Display grade points\n"
-    "(C) Display hours\n"
-    "(D) Display previously calculated GPA\n"
-    "(E) Calculate GPA\n"
-    "(F) Delete all user files\n"
-    "(G) Exit program\n"
-    "\nInput option ";
 
 // The content of an ordinary file, or nothing when there is none.
 std::optional<std::string> file_content(const char* name) {
@@ -117,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string& screen = sink.text();
-  if (screen.substr(0, kOpening.size()) != kOpening) fail("the screen does not begin with the opening");
+  const std::string first_screen = gpa::testing::opening();
+  if (screen.substr(0, first_screen.size()) != first_screen) fail("the screen does not begin with the opening");
   if (!gpa::testing::ends_as_a_run_can(screen)) fail("the screen ends in a way no run can end");
   for (std::size_t i = 0; i < 3; ++i) {
     if ((directories >> i & 1u) != 0 && !std::filesystem::is_directory(kNames[i])) {

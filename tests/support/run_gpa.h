@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/screens.h"
+
 namespace gpa::testing {
 
 // The path of the built program.
@@ -36,26 +38,5 @@ struct RunResult {
 // and then closed.
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options = {});
 
-// The screen pieces: the opening of every run (banner and first menu), and
-// the menu that starts every later turn.
-inline constexpr std::string_view kBanner = "\nGrade Point Average Calculator\n";
-inline constexpr std::string_view kMenu =
-    "\n(A) Add grade points and hours\n"
-    "(B) Display grade points\n"
-    "(C) Display hours\n"
-    "(D) Display previously calculated GPA\n"
-    "(E) Calculate GPA\n"
-    "(F) Delete all user files\n"
-    "(G) Exit program\n"
-    "\nInput option ";
-inline constexpr std::string_view kPlacesMenu =
-    "\n(A) Display GPA to 0 places past decimal point\n"
-    "(B) Display GPA to 1 place past decimal point\n"
-    "(C) Display GPA to 2 places past decimal point\n"
-    "(D) Display GPA to 3 places past decimal point\n"
-    "(E) Display GPA to 4 places past decimal point\n"
-    "\nInput option ";
-// The banner and the first menu.
-std::string opening();
 
 }  // namespace gpa::testing
