@@ -24,6 +24,7 @@
 #include "console/input_stream.h"
 #include "console/keyboard_input.h"
 #include "support/string_io.h"
+#include "text_oracle.h"
 
 namespace {
 
@@ -44,18 +45,6 @@ bool decimal_digit(int c) { return c >= '0' && c <= '9'; }
 bool octal_digit(int c) { return c >= '0' && c <= '7'; }
 bool hexadecimal_digit(int c) {
   return decimal_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// The characters that typed bytes deliver: a carriage return directly
-// followed by a line feed is the line feed alone, and the first Ctrl-Z ends
-// everything.
-std::string delivered(std::string_view bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
-  }
-  return text;
 }
 
 // The keyboard stream as the rules describe it: the delivered characters, how

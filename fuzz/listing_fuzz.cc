@@ -21,6 +21,7 @@
 #include "records/data_file.h"
 #include "records/listings.h"
 #include "support/string_io.h"
+#include "text_oracle.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ void remove_scratch_dir() {
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "listing: %s\n", what);
   std::abort();
-}
-
-std::string delivered(std::string_view bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
-  }
-  return text;
 }
 
 }  // namespace

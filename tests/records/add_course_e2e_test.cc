@@ -41,12 +41,7 @@ const std::string kCtrlZ = "\x1a";
 
 void run_case(const Case& c) {
   SCOPED_TRACE(c.name);
-  TempDir dir;
-  make_files(dir.path(), c.before);
-  const RunResult run = run_gpa(dir.path(), c.input);
-  expect_clean_end(run);
-  EXPECT_EQ(c.output, run.output);
-  expect_files(dir.path(), c.after);
+  expect_run(c.before, c.input, c.output, c.after);
 }
 
 const DataFiles kNoFiles = {absent(), absent(), absent()};

@@ -164,12 +164,7 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    make_files(dir.path(), c.before);
-    const RunResult run = run_gpa(dir.path(), c.input);
-    expect_clean_end(run);
-    EXPECT_EQ(c.output, run.output);
-    expect_files(dir.path(), c.after);
+    expect_run(c.before, c.input, c.output, c.after);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
@@ -29,6 +30,11 @@ void make_files(const std::string& dir, const DataFiles& files);
 // Expects the directory `dir` to hold exactly `files`: nothing at all under an
 // absent name.
 void expect_files(const std::string& dir, const DataFiles& files);
+
+// Runs gpa on `input` in a fresh directory holding `before`, and expects a
+// clean end, exactly `output` on the screen and exactly `after` left behind.
+void expect_run(const DataFiles& before, std::string_view input, const std::string& output,
+                const DataFiles& after);
 
 // Expects a run that ended by itself, in time, with status 0, no signal and
 // nothing on standard error.
