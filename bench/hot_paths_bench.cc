@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/byte_io.h"
+#include "platform/byte_streams.h"
 #include "console/console_output.h"
 #include "console/keyboard_input.h"
 #include "console/number_writers.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "console/byte_io.h"
+#include "platform/byte_streams.h"
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "console/text_reader.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/byte_io.h"
+#include "platform/byte_streams.h"
 
 namespace gpa {
 

@@ -1,13 +1,10 @@
 #include "menu/exit_program.h"
 
-#include <cstdlib>
-
 #include "console/console.h"
+#include "platform/process.h"
 
 namespace gpa {
 namespace {
-
-void end_process() { std::_Exit(0); }
 
 ProcessEnd process_end = end_process;
 
@@ -18,7 +15,7 @@ void set_process_end(ProcessEnd end) { process_end = end; }
 void exit_program() {
   console_output().flush();
   process_end();
-  std::_Exit(0);  // in case the installed end returned
+  end_process();  // in case the installed end returned
 }
 
 void end_program_with(std::string_view message) {

@@ -13,7 +13,7 @@ namespace gpa {
 [[noreturn]] void end_program_with(std::string_view message);
 
 // What ends the process after the console is flushed; it must not return.
-// The default is _exit(0). A harness that runs whole dialogues in one process
+// The default is the end of the process. A harness that runs whole dialogues in one process
 // puts its own here.
 using ProcessEnd = void (*)();
 void set_process_end(ProcessEnd end);

@@ -17,13 +17,10 @@ std::uint16_t grade_to_points(std::uint16_t grade) {
   return 0;
 }
 
-AppendResult append_record(const char* name, std::uint16_t value) {
-  DataFileStream file = open_data_file(name, data_file_mode::append);
-  if (file.failed()) return {false, 0};
+bool append_record(DataFileStream& file, std::uint16_t value) {
   write_whole_number(file, value);
   file.write(" ");
-  close_data_file(file);
-  return {true, file.bytes_stored()};
+  return file.send();
 }
 
 void add_grade_points_and_hours() {
@@ -41,14 +38,30 @@ void add_grade_points_and_hours() {
     end_program_with("\nInvalid number of hours\n");
   }
 
-  const AppendResult hours_record = append_record(kHoursFile, hours);
-  if (!hours_record.opened) end_program_with("\nUnable to create hours data file\n");
-  if (!append_record(kGradePointsFile, static_cast<std::uint16_t>(hours * points)).opened) {
-    // Without its grade points the hours record would pair every later course
-    // with the wrong one: take it back out.
-    remove_file_tail(kHoursFile, hours_record.stored);
+  // Both files are open before either is written, so that the course is
+  // recorded in both or in neither: the n-th records of the two files belong
+  // to the same course.
+  DataFileStream hours_file = open_data_file(kHoursFile, data_file_mode::append);
+  if (hours_file.failed()) end_program_with("\nUnable to create hours data file\n");
+  DataFileStream points_file = open_data_file(kGradePointsFile, data_file_mode::append);
+  if (points_file.failed()) {
+    close_data_file(hours_file);
     end_program_with("\nUnable to create grade points data file\n");
   }
+
+  const bool hours_whole = append_record(hours_file, hours);
+  if (!hours_whole || !append_record(points_file, static_cast<std::uint16_t>(hours * points))) {
+    // A record stored only in part would fuse with the next one: take back
+    // what this addition stored in either file.
+    hours_file.take_back();
+    points_file.take_back();
+    close_data_file(hours_file);
+    close_data_file(points_file);
+    end_program_with(hours_whole ? "\nUnable to create grade points data file\n"
+                                 : "\nUnable to create hours data file\n");
+  }
+  close_data_file(hours_file);
+  close_data_file(points_file);
 }
 
 }  // namespace gpa

@@ -1,54 +1,24 @@
 #include "records/data_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace gpa {
-namespace {
 
-// O_NONBLOCK only keeps the open of a named pipe from waiting for its other
-// end (for reading, the pipe is refused right after; for writing, the open
-// fails when nobody reads it); an ordinary file ignores it.
-int open_flags(data_file_mode mode) {
-  switch (mode) {
-    case data_file_mode::append:
-      return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
-    case data_file_mode::replace:
-      return O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK;
-    case data_file_mode::read_or_create:
-      return O_RDONLY | O_CREAT | O_NONBLOCK;
-    case data_file_mode::read_existing:
-      return O_RDONLY | O_NONBLOCK;
-  }
-  return O_RDONLY;
+std::size_t DataFileStream::FileSource::read(char* buffer, std::size_t size) {
+  if (ended_ || file_ == kNoFile || size == 0) return 0;
+  const std::size_t got = files_->read(file_, buffer, size);
+  if (got < size) ended_ = true;
+  return got;
 }
-
-bool reads(data_file_mode mode) {
-  return mode == data_file_mode::read_or_create || mode == data_file_mode::read_existing;
-}
-
-int open_retrying(const char* name, int flags) {
-  int fd;
-  do {
-    fd = ::open(name, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-}  // namespace
 
 DataFileStream::DataFileStream()
-    : source_(-1), reader_(source_, buffer_.data(), buffer_.size()) {
+    : source_(nullptr, kNoFile), reader_(source_, buffer_.data(), buffer_.size()) {
   set_failed();
 }
 
-DataFileStream::DataFileStream(int fd)
-    : fd_(fd), source_(fd, /*short_read_ends=*/true), reader_(source_, buffer_.data(), buffer_.size()) {}
+DataFileStream::DataFileStream(FileSystem& files, FileHandle file)
+    : files_(&files), file_(file), source_(&files, file), reader_(source_, buffer_.data(), buffer_.size()) {}
 
 DataFileStream::~DataFileStream() { close(); }
 
@@ -66,66 +36,58 @@ std::string_view DataFileStream::read_run() {
 }
 
 void DataFileStream::write(std::string_view text) {
-  if (fd_ < 0) return;
+  if (file_ == kNoFile) return;
   while (!text.empty()) {
     const std::size_t room = std::min(buffer_.size() - held_, text.size());
     std::memcpy(buffer_.data() + held_, text.data(), room);
     held_ += room;
     text.remove_prefix(room);
-    if (held_ == buffer_.size()) send_buffer();
+    if (held_ == buffer_.size()) send();
   }
 }
 
-void DataFileStream::send_buffer() {
-  if (held_ == 0) return;
-  stored_ += FdByteSink(fd_).write({buffer_.data(), held_});
+bool DataFileStream::send() {
+  if (file_ == kNoFile) return false;
+  if (held_ == 0) return true;
+  const std::size_t put = files_->write(file_, {buffer_.data(), held_});
+  stored_ += put;
+  const bool whole = put == held_;
   held_ = 0;
+  return whole;
+}
+
+bool DataFileStream::take_back() {
+  if (file_ == kNoFile) return false;
+  held_ = 0;
+  if (stored_ == 0) return true;
+  const std::optional<std::uint64_t> end = files_->position(file_);
+  if (!end || *end < stored_ || !files_->cut(file_, *end - stored_)) return false;
+  stored_ = 0;
+  return true;
 }
 
 void DataFileStream::close() {
-  if (fd_ < 0) return;
-  send_buffer();
-  ::close(fd_);
-  fd_ = -1;
+  if (file_ == kNoFile) return;
+  send();
+  files_->close(file_);
+  file_ = kNoFile;
+  source_.release();
 }
 
 DataFileStream open_data_file(const char* name, data_file_mode mode) {
-  // One open does what the mode asks: O_CREAT makes a missing file and leaves
-  // an existing one alone, also when the open of the existing one is refused.
-  const int fd = open_retrying(name, open_flags(mode));
-  if (fd < 0) return DataFileStream();
-  // A directory, a named pipe or a device opens for reading here: none of
-  // them is a data file. For writing, the open itself refuses a directory and,
-  // without waiting, a named pipe that nobody reads; no check follows there,
-  // so that adding a course costs one open, one write and one close a file.
-  if (reads(mode)) {
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-      ::close(fd);
-      return DataFileStream();
-    }
-  }
-  return DataFileStream(fd);
+  FileSystem& files = file_system();
+  const FileHandle file = files.open(name, mode);
+  if (file == kNoFile) return DataFileStream();
+  return DataFileStream(files, file);
 }
 
 void close_data_file(DataFileStream& file) { file.close(); }
 
-void remove_file_tail(const char* name, std::size_t size) {
-  if (size == 0) return;
-  const int fd = open_retrying(name, O_WRONLY);
-  if (fd < 0) return;
-  struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-    const auto length = static_cast<std::size_t>(status.st_size);
-    (void)::ftruncate(fd, static_cast<off_t>(length - std::min(size, length)));
-  }
-  ::close(fd);
-}
-
 void delete_user_files() {
-  ::unlink(kGradePointsFile);
-  ::unlink(kHoursFile);
-  ::unlink(kGpaFile);
+  FileSystem& files = file_system();
+  files.remove(kGradePointsFile);
+  files.remove(kHoursFile);
+  files.remove(kGpaFile);
 }
 
 }  // namespace gpa

@@ -7,23 +7,18 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/byte_io.h"
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "console/text_reader.h"
+#include "platform/byte_streams.h"
+#include "platform/file_system.h"
+#include "records/data_file_mode.h"
 
 namespace gpa {
 
 inline constexpr const char* kHoursFile = "HOURS";
 inline constexpr const char* kGradePointsFile = "GPTS";
 inline constexpr const char* kGpaFile = "GPA";
-
-enum class data_file_mode {
-  append,          // write only, created when missing, every write at the end
-  replace,         // write only, created when missing, cut to length 0
-  read_or_create,  // read only, created empty when missing
-  read_existing,   // read only, fails when missing
-};
 
 // One open of a data file: read from or written to, then closed. When the open
 // failed, the stream's failed flag is set, reads deliver nothing, writes are
@@ -32,8 +27,8 @@ class DataFileStream final : public InputStream, public TextOutput {
  public:
   // A stream whose open failed.
   DataFileStream();
-  // A stream over `fd`, an open ordinary file, which the stream now owns.
-  explicit DataFileStream(int fd);
+  // A stream over `file`, opened by `files`; the stream now owns it.
+  DataFileStream(FileSystem& files, FileHandle file);
   // Closes the stream as close_data_file does, if it is still open.
   ~DataFileStream();
 
@@ -45,8 +40,15 @@ class DataFileStream final : public InputStream, public TextOutput {
   std::string_view read_run();
 
   void write(std::string_view text) override;
+  // Sends what is buffered to the file now: true when the file took all of
+  // it (and when nothing was buffered), false on a failed stream.
+  bool send();
   // How many bytes the file has taken from this stream so far.
   std::size_t bytes_stored() const { return stored_; }
+  // Cuts from the file what this stream stored in it, through the open file
+  // (so the end it stored to is known only here, when asked): true when the
+  // file is as it was before the stream wrote, or nothing had been stored.
+  bool take_back();
 
   // Sends what is buffered to the file and releases it.
   void close();
@@ -54,10 +56,23 @@ class DataFileStream final : public InputStream, public TextOutput {
   static constexpr std::size_t kBufferSize = 512;
 
  private:
-  void send_buffer();
+  // Reads the open file for the text reader. A read that gives fewer bytes
+  // than asked for is the last one, which saves the final empty read.
+  class FileSource final : public ByteSource {
+   public:
+    FileSource(FileSystem* files, FileHandle file) : files_(files), file_(file) {}
+    std::size_t read(char* buffer, std::size_t size) override;
+    void release() { file_ = kNoFile; }
 
-  int fd_ = -1;
-  FdByteSource source_;
+   private:
+    FileSystem* files_;
+    FileHandle file_;
+    bool ended_ = false;
+  };
+
+  FileSystem* files_ = nullptr;
+  FileHandle file_ = kNoFile;
+  FileSource source_;
   std::array<char, kBufferSize> buffer_{};
   TextReader reader_;
   std::size_t held_ = 0;    // bytes written and waiting in the buffer
@@ -66,19 +81,15 @@ class DataFileStream final : public InputStream, public TextOutput {
 
 // Opens `name` in the current directory. A file that does not exist is
 // created (except in read_existing mode); one that exists but is refused is
-// never replaced. Only an ordinary file opens: a directory of that name fails
-// in every mode. Writes nothing to the console.
+// never replaced. The read modes open an ordinary file only; a directory of
+// that name fails in every mode. Writes nothing to the console.
 DataFileStream open_data_file(const char* name, data_file_mode mode);
 
 // Sends the buffered characters to the file, then releases it. Reports nothing.
 void close_data_file(DataFileStream& file);
 
-// Cuts the last `size` bytes from the end of `name`, as far as they are there.
-// Reports nothing.
-void remove_file_tail(const char* name, std::size_t size);
-
-// Option F: deletes GPTS, HOURS and GPA, passing over every refusal. Removes
-// ordinary files only and writes nothing.
+// Option F: deletes GPTS, HOURS and GPA, passing over every refusal (a
+// directory of the name stays). Writes nothing.
 void delete_user_files();
 
 }  // namespace gpa

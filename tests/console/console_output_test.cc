@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "console/byte_io.h"
+#include "platform/posix_streams.h"
 #include "support/string_io.h"
 
 namespace gpa {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/byte_io.h"
+#include "platform/posix_streams.h"
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "support/string_io.h"

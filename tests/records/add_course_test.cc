@@ -50,20 +50,14 @@ TEST_F(AppendRecordTest, AddsTheValueAndOneSpaceAfterWhatTheFileHeld) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(kHoursFile);
     if (c.before) write_file(kHoursFile, *c.before);
-    const AppendResult result = append_record(kHoursFile, c.value);
-    EXPECT_TRUE(result.opened);
-    EXPECT_EQ(c.after.size() - (c.before ? c.before->size() : 0), result.stored);
+    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+    ASSERT_FALSE(file.failed());
+    EXPECT_TRUE(append_record(file, c.value));
+    // The record reached the file before the close.
+    EXPECT_EQ(c.after, read_file(kHoursFile));
+    close_data_file(file);
     EXPECT_EQ(c.after, read_file(kHoursFile));
   }
-}
-
-TEST_F(AppendRecordTest, ADirectoryOfTheNameIsRefusedAndLeftAlone) {
-  std::filesystem::create_directory(kGradePointsFile);
-  const AppendResult result = append_record(kGradePointsFile, 9);
-  EXPECT_FALSE(result.opened);
-  EXPECT_EQ(0u, result.stored);
-  EXPECT_TRUE(std::filesystem::is_directory(kGradePointsFile));
-  EXPECT_TRUE(std::filesystem::is_empty(kGradePointsFile));
 }
 
 }  // namespace

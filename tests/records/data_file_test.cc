@@ -441,32 +441,37 @@ TEST_F(DataFileTest, BytesStoredCountsOnlyWhatReachedTheFile) {
   EXPECT_EQ(text.substr(0, 700), contents(kGradePointsFile));
 }
 
-TEST_F(DataFileTest, RemoveFileTailCutsAsFarAsTheBytesAreThere) {
+// Taking back goes through the open file: exactly what the stream stored is
+// cut from the end it stored it to.
+TEST_F(DataFileTest, TakeBackCutsWhatTheStreamStoredAndNothingElse) {
   static const struct {
     const char* before;
-    std::size_t size;
-    const char* after;
+    const char* written;
   } kCases[] = {
-      {"3 4 ", 2, "3 "},
-      {"3 16 ", 3, "3 "},
-      {"3 4 ", 0, "3 4 "},
-      {"3 4 ", 4, ""},
-      {"3 4 ", 9, ""},
-      {"", 2, ""},
+      {"", "3 "},
+      {"3 4 ", "16 "},
+      {"3 \x1a", "4 "},
+      {"3 4 ", ""},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " less " + std::to_string(c.size));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " + " + c.written);
     write_file(kHoursFile, c.before);
-    remove_file_tail(kHoursFile, c.size);
-    EXPECT_EQ(c.after, contents(kHoursFile));
+    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+    file.write(c.written);
+    EXPECT_TRUE(file.send());
+    EXPECT_EQ(std::string(c.before) + c.written, contents(kHoursFile));
+    EXPECT_TRUE(file.take_back());
+    close_data_file(file);
+    EXPECT_EQ(c.before, contents(kHoursFile));
   }
 }
 
-TEST_F(DataFileTest, RemoveFileTailLeavesAMissingFileOrADirectoryAlone) {
-  remove_file_tail(kHoursFile, 2);
-  EXPECT_FALSE(fs::exists(kHoursFile));
+TEST_F(DataFileTest, TakeBackOnAFailedStreamDoesNothing) {
   fs::create_directory(kGradePointsFile);
-  remove_file_tail(kGradePointsFile, 2);
+  DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
+  file.write("9 ");
+  EXPECT_FALSE(file.send());
+  EXPECT_FALSE(file.take_back());
   EXPECT_TRUE(fs::is_directory(kGradePointsFile));
 }
 

@@ -90,17 +90,22 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
     std::string output;
     DataFiles after;
   } kCases[] = {
-      // Files can be made but hold nothing: the writes are lost without a
-      // word, and both files stay empty, so no record stands alone.
-      {"no byte free", "size=4k,nr_inodes=16", true, nullptr, "a\n85\n3\nb\nc\ne\n9\n3\nc\nd\ng\n",
-       opening() + kGradePrompt + kHoursPrompt + kMenuText + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" +
-           kMenuText + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText + "\n\n" + kMenuText,
+      // Files can be made but hold nothing: the hours record finds the disk
+      // full, so the course is not recorded, and the program says so.
+      {"no byte free, at A", "size=4k,nr_inodes=16", true, nullptr, "a\n85\n3\nb\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
+       {file(""), file(""), absent()}},
+      // The writes of the other options are lost without a word.
+      {"no byte free, at B, C, E and D", "size=4k,nr_inodes=16", true, nullptr, "b\nc\ne\n9\n3\nc\nd\ng\n",
+       opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText + kTotalsPrompts +
+           kPlacesText + "\nGPA is 3.00\n" + kMenuText + "\n\n" + kMenuText,
        {file(""), file(""), file("")}},
       // The one page goes to the hours record; the grade points record finds
-      // the disk full. This is the one way the records come apart: the
-      // disk's, not the program's.
+      // the disk full: the hours record is taken back, so the two files
+      // still pair up.
       {"room for one record", "size=4k,nr_inodes=16", false, nullptr, "a\n85\n3\ng\n",
-       opening() + kGradePrompt + kHoursPrompt + kMenuText, {file("3 "), file(""), absent()}},
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
+       {file(""), file(""), absent()}},
       {"no file can be made, at A", "size=4k,nr_inodes=1", false, nullptr, "a\n85\n3\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
        {absent(), absent(), absent()}},
@@ -111,7 +116,7 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
        {absent(), absent(), absent()}},
       {"no file can be made, at B and C", "size=4k,nr_inodes=1", false, nullptr, "bcg\n",
        opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText, {absent(), absent(), absent()}},
-      // HOURS can be made, GPTS cannot: the hours record is taken back out.
+      // HOURS can be made, GPTS cannot: HOURS is closed unwritten.
       {"room for one file, none there", "size=4k,nr_inodes=2", false, nullptr, "a\n85\n3\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
        {file(""), absent(), absent()}},

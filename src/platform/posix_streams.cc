@@ -1,4 +1,4 @@
-#include "console/byte_io.h"
+#include "platform/posix_streams.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -23,34 +23,34 @@ bool try_again(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 }  // namespace
 
-std::size_t FdByteSource::read(char* buffer, std::size_t size) {
-  if (ended_ || size == 0) return 0;
-  ssize_t got;
+std::size_t read_fd(int fd, char* buffer, std::size_t size) {
   for (;;) {
-    got = ::read(fd_, buffer, size);
-    if (got >= 0) break;
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
-    if (!try_again(errno) || !wait_for(fd_, POLLIN)) break;
+    if (!try_again(errno) || !wait_for(fd, POLLIN)) return 0;
   }
-  if (got <= 0) {
-    ended_ = true;
-    return 0;
-  }
-  const auto count = static_cast<std::size_t>(got);
-  if (short_read_ends_ && count < size) ended_ = true;
-  return count;
 }
 
-std::size_t FdByteSink::write(std::string_view bytes) {
+std::size_t write_fd(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && try_again(errno) && wait_for(fd_, POLLOUT)) continue;
+    if (put < 0 && try_again(errno) && wait_for(fd, POLLOUT)) continue;
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
   }
   return done;
 }
+
+std::size_t FdByteSource::read(char* buffer, std::size_t size) {
+  if (ended_ || size == 0) return 0;
+  const std::size_t got = read_fd(fd_, buffer, size);
+  if (got == 0) ended_ = true;
+  return got;
+}
+
+std::size_t FdByteSink::write(std::string_view bytes) { return write_fd(fd_, bytes); }
 
 }  // namespace gpa

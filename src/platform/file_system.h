@@ -1,0 +1,50 @@
+// The data files as the operating system keeps them: files of the current
+// directory by plain name, opened in one of the data file modes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "records/data_file_mode.h"
+
+namespace gpa {
+
+// An open file, as the file system that opened it knows it.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens `name` as `mode` asks, or gives kNoFile. A missing file is created
+  // empty first, except in read_existing mode; a file that exists but is
+  // refused is never replaced. The read modes open only an ordinary file; a
+  // directory of the name is refused in every mode. append writes at the end,
+  // replace cuts the file to length 0.
+  virtual FileHandle open(const char* name, data_file_mode mode) = 0;
+  // Reads up to `size` bytes: how many, 0 at the end of the file or on an error.
+  virtual std::size_t read(FileHandle file, char* buffer, std::size_t size) = 0;
+  // Writes `bytes`, going on after a partial write: how many the file took.
+  virtual std::size_t write(FileHandle file, std::string_view bytes) = 0;
+  // Where the last write ended, or nothing when the file cannot tell.
+  virtual std::optional<std::uint64_t> position(FileHandle file) = 0;
+  // Cuts the open file back to `length` bytes: false when that is refused.
+  virtual bool cut(FileHandle file, std::uint64_t length) = 0;
+  // Lets go of the file: false when the system reported an error, after
+  // which the handle is gone all the same.
+  virtual bool close(FileHandle file) = 0;
+  // Deletes the file `name`: false when refused. A directory of the name stays.
+  virtual bool remove(const char* name) = 0;
+};
+
+// The file system the data files live in: the operating system's, unless a
+// test has put another in its place.
+FileSystem& file_system();
+// Puts `files` in the place of the operating system's file system, or gives
+// that back for nullptr. `files` outlives its use.
+void use_file_system(FileSystem* files);
+
+}  // namespace gpa

@@ -1,0 +1,158 @@
+#include "platform/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gpa {
+
+void MemoryFileSystem::put_file(const std::string& name, std::string bytes) {
+  auto node = std::make_shared<Node>();
+  node->bytes = std::move(bytes);
+  entries_[name] = std::move(node);
+}
+
+void MemoryFileSystem::put_directory(const std::string& name) {
+  auto node = std::make_shared<Node>();
+  node->directory = true;
+  entries_[name] = std::move(node);
+}
+
+void MemoryFileSystem::refuse_mode(const std::string& name, data_file_mode mode) {
+  if (!exists(name)) put_file(name, "");
+  entries_[name]->refused.push_back(mode);
+}
+
+void MemoryFileSystem::refuse_open(const std::string& name, data_file_mode mode, int nth) {
+  NameFaults& faults = faults_[name];
+  faults.refused_opens[mode].push_back(faults.opens[mode] + nth);
+}
+
+void MemoryFileSystem::short_write(const std::string& name, std::size_t stored, int nth) {
+  NameFaults& faults = faults_[name];
+  faults.short_writes[faults.writes + nth] = stored;
+}
+
+void MemoryFileSystem::fail_close(const std::string& name) { faults_[name].fail_close = true; }
+void MemoryFileSystem::refuse_cut(const std::string& name) { faults_[name].refuse_cut = true; }
+void MemoryFileSystem::refuse_remove(const std::string& name) { faults_[name].refuse_remove = true; }
+
+std::optional<std::string> MemoryFileSystem::file(const std::string& name) const {
+  const auto entry = entries_.find(name);
+  if (entry == entries_.end() || entry->second->directory) return std::nullopt;
+  return entry->second->bytes;
+}
+
+bool MemoryFileSystem::is_directory(const std::string& name) const {
+  const auto entry = entries_.find(name);
+  return entry != entries_.end() && entry->second->directory;
+}
+
+void MemoryFileSystem::log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes,
+                           data_file_mode mode) {
+  calls_.push_back({kind, name, mode, ok, bytes});
+}
+
+MemoryFileSystem::Open* MemoryFileSystem::find(FileHandle file) {
+  const auto open = open_.find(file);
+  return open == open_.end() ? nullptr : &open->second;
+}
+
+FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode) {
+  NameFaults& faults = faults_[name];
+  const int count = ++faults.opens[mode];
+  const std::vector<int>& refused = faults.refused_opens[mode];
+  const bool scripted = std::find(refused.begin(), refused.end(), count) != refused.end();
+
+  auto entry = entries_.find(name);
+  bool ok = !scripted;
+  if (ok && entry == entries_.end()) {
+    ok = mode != data_file_mode::read_existing;
+    if (ok) entry = entries_.emplace(name, std::make_shared<Node>()).first;
+  } else if (ok) {
+    const Node& node = *entry->second;
+    ok = !node.directory && std::find(node.refused.begin(), node.refused.end(), mode) == node.refused.end();
+  }
+  log(Call::kOpen, name, ok, 0, mode);
+  if (!ok) return kNoFile;
+
+  if (mode == data_file_mode::replace) entry->second->bytes.clear();
+  const FileHandle handle = next_handle_++;
+  open_.emplace(handle, Open{entry->second, name, mode});
+  most_open_ = std::max(most_open_, ++open_now_);
+  return handle;
+}
+
+std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t size) {
+  Open* open = find(file);
+  if (open == nullptr || !reads(open->mode)) {
+    log(Call::kRead, open ? open->name : "", false);
+    return 0;
+  }
+  const std::string& bytes = open->node->bytes;
+  const std::size_t n = std::min(size, bytes.size() - std::min(open->position, bytes.size()));
+  std::memcpy(buffer, bytes.data() + open->position, n);
+  open->position += n;
+  log(Call::kRead, open->name, true, n);
+  return n;
+}
+
+std::size_t MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
+  Open* open = find(file);
+  if (open == nullptr || reads(open->mode)) {
+    log(Call::kWrite, open ? open->name : "", false);
+    return 0;
+  }
+  NameFaults& faults = faults_[open->name];
+  std::size_t n = bytes.size();
+  if (const auto fault = faults.short_writes.find(++faults.writes); fault != faults.short_writes.end()) {
+    n = std::min(n, fault->second);
+  }
+  std::string& content = open->node->bytes;
+  if (open->mode == data_file_mode::append) open->position = content.size();
+  if (content.size() < open->position) content.resize(open->position);
+  content.replace(open->position, std::min(n, content.size() - open->position), bytes.substr(0, n));
+  open->position += n;
+  log(Call::kWrite, open->name, n == bytes.size(), n);
+  return n;
+}
+
+std::optional<std::uint64_t> MemoryFileSystem::position(FileHandle file) {
+  Open* open = find(file);
+  log(Call::kPosition, open ? open->name : "", open != nullptr);
+  if (open == nullptr) return std::nullopt;
+  return open->position;
+}
+
+bool MemoryFileSystem::cut(FileHandle file, std::uint64_t length) {
+  Open* open = find(file);
+  const bool ok = open != nullptr && !reads(open->mode) && !faults_[open->name].refuse_cut;
+  log(Call::kCut, open ? open->name : "", ok, static_cast<std::size_t>(length));
+  if (!ok) return false;
+  std::string& content = open->node->bytes;
+  if (length < content.size()) content.resize(static_cast<std::size_t>(length));
+  return true;
+}
+
+bool MemoryFileSystem::close(FileHandle file) {
+  const auto open = open_.find(file);
+  if (open == open_.end()) {
+    log(Call::kClose, "", false);
+    return false;
+  }
+  const std::string name = open->second.name;
+  open_.erase(open);
+  --open_now_;
+  const bool ok = !faults_[name].fail_close;
+  log(Call::kClose, name, ok);
+  return ok;
+}
+
+bool MemoryFileSystem::remove(const char* name) {
+  const auto entry = entries_.find(name);
+  const bool ok = entry != entries_.end() && !entry->second->directory && !faults_[name].refuse_remove;
+  log(Call::kRemove, name, ok);
+  if (ok) entries_.erase(entry);
+  return ok;
+}
+
+}  // namespace gpa

@@ -1,0 +1,103 @@
+// A file system held in memory, for tests: files by name with their bytes,
+// names that are directories or that refuse some modes, and scripted faults.
+// It records every call, so a test can tell what was open when.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace gpa {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // One call on the file system, as it was made and answered.
+  struct Call {
+    enum Kind { kOpen, kRead, kWrite, kPosition, kCut, kClose, kRemove } kind;
+    std::string name;                          // the file's name
+    data_file_mode mode = data_file_mode::append;  // of an open
+    bool ok = false;                           // whether it succeeded
+    std::size_t bytes = 0;                     // read, written or cut to
+  };
+
+  // Setting up what stands under a name.
+  void put_file(const std::string& name, std::string bytes);
+  void put_directory(const std::string& name);
+  // The existing file `name` refuses every open in `mode`, as a read-only
+  // file refuses append and replace.
+  void refuse_mode(const std::string& name, data_file_mode mode);
+
+  // Scripted faults, each for the calls on `name` from now on.
+  // The `nth` open of `name` in `mode` (1 for the next one) is refused.
+  void refuse_open(const std::string& name, data_file_mode mode, int nth = 1);
+  // The `nth` write to `name` stores only its first `stored` bytes.
+  void short_write(const std::string& name, std::size_t stored, int nth = 1);
+  // Every close of `name` reports an error (what was written stays).
+  void fail_close(const std::string& name);
+  // Every cut of `name` is refused.
+  void refuse_cut(const std::string& name);
+  // Every deletion of `name` is refused.
+  void refuse_remove(const std::string& name);
+
+  // What stands under `name` now: the bytes of a file, nothing otherwise.
+  std::optional<std::string> file(const std::string& name) const;
+  bool is_directory(const std::string& name) const;
+  bool exists(const std::string& name) const { return entries_.count(name) != 0; }
+
+  const std::vector<Call>& calls() const { return calls_; }
+  // How many files are open now, and the most that were open at once.
+  int open_now() const { return open_now_; }
+  int most_open() const { return most_open_; }
+
+  FileHandle open(const char* name, data_file_mode mode) override;
+  std::size_t read(FileHandle file, char* buffer, std::size_t size) override;
+  std::size_t write(FileHandle file, std::string_view bytes) override;
+  std::optional<std::uint64_t> position(FileHandle file) override;
+  bool cut(FileHandle file, std::uint64_t length) override;
+  bool close(FileHandle file) override;
+  bool remove(const char* name) override;
+
+ private:
+  struct Node {
+    bool directory = false;
+    std::string bytes;
+    std::vector<data_file_mode> refused;
+  };
+  struct Open {
+    std::shared_ptr<Node> node;  // stays while open, also after a deletion
+    std::string name;
+    data_file_mode mode;
+    std::size_t position = 0;
+    int writes = 0;
+  };
+  struct NameFaults {
+    std::map<data_file_mode, std::vector<int>> refused_opens;  // which opens, counted from 1
+    std::map<data_file_mode, int> opens;
+    std::map<int, std::size_t> short_writes;  // write number: bytes stored
+    int writes = 0;
+    bool fail_close = false;
+    bool refuse_cut = false;
+    bool refuse_remove = false;
+  };
+
+  Open* find(FileHandle file);
+  void log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes = 0,
+           data_file_mode mode = data_file_mode::append);
+
+  std::map<std::string, std::shared_ptr<Node>> entries_;
+  std::map<std::string, NameFaults> faults_;
+  std::map<FileHandle, Open> open_;
+  FileHandle next_handle_ = 3;
+  int open_now_ = 0;
+  int most_open_ = 0;
+  std::vector<Call> calls_;
+};
+
+}  // namespace gpa

@@ -1,0 +1,94 @@
+// The data files on a POSIX system: one open() a mode, file descriptors as
+// handles.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix_streams.h"
+#include "platform/process.h"
+
+namespace gpa {
+namespace {
+
+// One open does what the mode asks: O_CREAT makes a missing file and leaves
+// an existing one alone, also when the open of the existing one is refused.
+// O_NONBLOCK only keeps the open of a named pipe from waiting for its other
+// end (for reading, the pipe is refused right after; for writing, the open
+// fails when nobody reads it); an ordinary file ignores it.
+int open_flags(data_file_mode mode) {
+  switch (mode) {
+    case data_file_mode::append:
+      return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
+    case data_file_mode::replace:
+      return O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK;
+    case data_file_mode::read_or_create:
+      return O_RDONLY | O_CREAT | O_NONBLOCK;
+    case data_file_mode::read_existing:
+      return O_RDONLY | O_NONBLOCK;
+  }
+  return O_RDONLY;
+}
+
+int descriptor(FileHandle file) { return static_cast<int>(file); }
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  FileHandle open(const char* name, data_file_mode mode) override {
+    int fd;
+    do {
+      fd = ::open(name, open_flags(mode) | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return kNoFile;
+    // A directory, a named pipe or a device opens for reading here: none of
+    // them is a data file. For writing, the open itself refuses a directory
+    // and, without waiting, a named pipe that nobody reads; a device or a
+    // pipe that has a reader is taken, so that adding a course costs one
+    // open, one write and one close a file.
+    if (reads(mode)) {
+      struct stat status;
+      if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return kNoFile;
+      }
+    }
+    return fd;
+  }
+
+  std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
+    return read_fd(descriptor(file), buffer, size);
+  }
+
+  std::size_t write(FileHandle file, std::string_view bytes) override {
+    return write_fd(descriptor(file), bytes);
+  }
+
+  std::optional<std::uint64_t> position(FileHandle file) override {
+    const off_t at = ::lseek(descriptor(file), 0, SEEK_CUR);
+    if (at < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(at);
+  }
+
+  bool cut(FileHandle file, std::uint64_t length) override {
+    int result;
+    do {
+      result = ::ftruncate(descriptor(file), static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
+  // Not retried on EINTR: the descriptor is released either way.
+  bool close(FileHandle file) override { return ::close(descriptor(file)) == 0; }
+
+  bool remove(const char* name) override { return ::unlink(name) == 0; }
+};
+
+}  // namespace
+
+FileSystem& native_file_system() {
+  static PosixFileSystem files;
+  return files;
+}
+
+}  // namespace gpa

@@ -1,0 +1,28 @@
+// The process on a POSIX system: descriptors 0 and 1 as the console.
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/posix_streams.h"
+#include "platform/process.h"
+
+namespace gpa {
+
+void start_process() {
+  // A console that has gone away is not the end of the dialogue: its text is
+  // dropped, and the program ends as the input says.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+ByteSource& standard_input() {
+  static FdByteSource input(0);
+  return input;
+}
+
+ByteSink& standard_output() {
+  static FdByteSink output(1);
+  return output;
+}
+
+void end_process() { std::_Exit(0); }
+
+}  // namespace gpa

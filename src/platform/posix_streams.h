@@ -1,0 +1,41 @@
+// Byte streams over open POSIX file descriptors.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/byte_streams.h"
+
+namespace gpa {
+
+// Reads an open file descriptor. Once a read has returned 0 or failed, every
+// later read returns 0 without asking the system again. On a descriptor set
+// not to block, a read with nothing there yet waits instead of ending.
+class FdByteSource final : public ByteSource {
+ public:
+  explicit FdByteSource(int fd) : fd_(fd) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  int fd_;
+  bool ended_ = false;
+};
+
+// Writes to an open file descriptor, finishing partial writes and waiting out
+// a descriptor set not to block until it has taken everything.
+class FdByteSink final : public ByteSink {
+ public:
+  explicit FdByteSink(int fd) : fd_(fd) {}
+  std::size_t write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+// Reads into `buffer` from `fd`, retrying an interrupted call and waiting
+// out "try again": how many bytes, 0 at the end or on an error.
+std::size_t read_fd(int fd, char* buffer, std::size_t size);
+// Writes all of `bytes` to `fd` the same way: how many were written.
+std::size_t write_fd(int fd, std::string_view bytes);
+
+}  // namespace gpa

@@ -1,0 +1,25 @@
+// What the program asks of the operating system for the process itself: its
+// set-up, its two console streams and its end.
+#pragma once
+
+#include "platform/byte_streams.h"
+#include "platform/file_system.h"
+
+namespace gpa {
+
+// Sets the process up before the dialogue: a console that has gone away, or
+// a data file that may grow no further, makes a write fail instead of
+// ending the process.
+void start_process();
+
+// Standard input, as bytes.
+ByteSource& standard_input();
+// Standard output, as the console shows it.
+ByteSink& standard_output();
+// The operating system's file system.
+FileSystem& native_file_system();
+
+// Ends the process with exit status 0.
+[[noreturn]] void end_process();
+
+}  // namespace gpa

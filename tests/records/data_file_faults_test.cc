@@ -1,0 +1,167 @@
+// Every option that touches a data file, against the faults a file system
+// can show: an open refused, an existing file refused in a mode (its content
+// must stay), a write that stores part of its bytes or none, a failed close,
+// a refused deletion. The dialogue runs in this process on an in-memory file
+// system; each row gives the exact screen and the exact files afterwards.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_file_system.h"
+#include "support/in_process.h"
+#include "support/screens.h"
+
+namespace gpa::testing {
+namespace {
+
+using Mode = data_file_mode;
+using Setup = std::function<void(MemoryFileSystem&)>;
+
+const std::string kMenuText(kMenu);
+const std::string kPlacesText(kPlacesMenu);
+const std::string kAdd = "\nInput grade Input hours ";
+const std::string kTotals = "\nInput total grade point value Input total hours ";
+const std::string kNoHours = "\nUnable to create hours data file\n";
+const std::string kNoPoints = "\nUnable to create grade points data file\n";
+
+struct Files {
+  std::optional<std::string> hours, gpts, gpa;  // nothing: no file of the name
+};
+
+struct Case {
+  const char* row;
+  Files before;
+  Setup faults;
+  const char* typed;
+  std::string screen;
+  Files after;
+  int most_open;  // data files open at once, at most
+};
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.row);
+  MemoryFileSystem files;
+  if (c.before.hours) files.put_file("HOURS", *c.before.hours);
+  if (c.before.gpts) files.put_file("GPTS", *c.before.gpts);
+  if (c.before.gpa) files.put_file("GPA", *c.before.gpa);
+  if (c.faults) c.faults(files);
+
+  const Dialogue dialogue = run_dialogue(c.typed, files);
+
+  EXPECT_TRUE(dialogue.ended);
+  EXPECT_EQ(c.screen, dialogue.screen);
+  EXPECT_EQ(c.after.hours, files.file("HOURS"));
+  EXPECT_EQ(c.after.gpts, files.file("GPTS"));
+  EXPECT_EQ(c.after.gpa, files.file("GPA"));
+  // No data file is open while the program waits for the keyboard, nor at the end.
+  for (const int open : dialogue.open_at_flushes) EXPECT_EQ(0, open);
+  EXPECT_EQ(0, files.open_now());
+  EXPECT_LE(files.most_open(), c.most_open);
+}
+
+TEST(DataFileFaults, OptionAAddsBothRecordsOrNeither) {
+  const Case kCases[] = {
+      {"no fault", {"3 ", "9 ", {}}, nullptr, "a\n92\n4\ng\n", opening() + kAdd + kMenuText,
+       {"3 4 ", "9 16 ", {}}, 2},
+      {"HOURS refuses append, GPTS missing", {"3 ", {}, {}},
+       [](MemoryFileSystem& f) { f.refuse_mode("HOURS", Mode::append); }, "a\n85\n3\ng\n",
+       opening() + kAdd + kNoHours, {"3 ", {}, {}}, 1},
+      {"HOURS cannot be created", {}, [](MemoryFileSystem& f) { f.refuse_open("HOURS", Mode::append); },
+       "a\n85\n3\n", opening() + kAdd + kNoHours, {}, 1},
+      {"GPTS refuses append", {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) { f.refuse_mode("GPTS", Mode::append); }, "a\n85\n3\ng\n",
+       opening() + kAdd + kNoPoints, {"3 ", "9 ", {}}, 2},
+      {"GPTS cannot be created, HOURS made empty", {},
+       [](MemoryFileSystem& f) { f.refuse_open("GPTS", Mode::append); }, "a\n85\n3\n",
+       opening() + kAdd + kNoPoints, {"", {}, {}}, 2},
+      {"HOURS takes none of its record", {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) { f.short_write("HOURS", 0); }, "a\n85\n3\ng\n", opening() + kAdd + kNoHours,
+       {"3 ", "9 ", {}}, 2},
+      {"HOURS takes part of its record", {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) { f.short_write("HOURS", 1); }, "a\n85\n3\ng\n", opening() + kAdd + kNoHours,
+       {"3 ", "9 ", {}}, 2},
+      {"GPTS takes none of its record", {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) { f.short_write("GPTS", 0); }, "a\n92\n4\ng\n", opening() + kAdd + kNoPoints,
+       {"3 ", "9 ", {}}, 2},
+      {"GPTS takes part of its record", {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) { f.short_write("GPTS", 2); }, "a\n92\n4\ng\n", opening() + kAdd + kNoPoints,
+       {"3 ", "9 ", {}}, 2},
+      {"the second addition's GPTS record is cut short", {},
+       [](MemoryFileSystem& f) { f.short_write("GPTS", 1, 2); }, "a\n85\n3\na\n92\n4\na\n0\n0\n",
+       opening() + kAdd + kMenuText + kAdd + kNoPoints, {"3 ", "9 ", {}}, 2},
+      // A close that reports an error comes after the whole record was taken.
+      {"closing HOURS fails", {}, [](MemoryFileSystem& f) { f.fail_close("HOURS"); }, "a\n85\n3\nc\ng\n",
+       opening() + kAdd + kMenuText + "\nHours\n\n3 \n" + kMenuText, {"3 ", "9 ", {}}, 2},
+  };
+  for (const Case& c : kCases) check(c);
+}
+
+TEST(DataFileFaults, ListingsShowWhatCanBeReadAndChangeNothing) {
+  const Case kCases[] = {
+      {"B: GPTS refuses reading", {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) { f.refuse_mode("GPTS", Mode::read_or_create); }, "b\ng\n",
+       opening() + "\nGrade Points\n\n\n" + kMenuText, {"3 ", "9 ", {}}, 1},
+      {"C: HOURS cannot be created", {},
+       [](MemoryFileSystem& f) { f.refuse_open("HOURS", Mode::read_or_create); }, "c\nc\ng\n",
+       opening() + "\nHours\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText, {"", {}, {}}, 1},
+      {"D: GPA refuses reading", {{}, {}, "3.00"},
+       [](MemoryFileSystem& f) { f.refuse_mode("GPA", Mode::read_existing); }, "d\ng\n",
+       opening() + "\nUnable to open GPA data file\n", {{}, {}, "3.00"}, 1},
+      {"D: GPA missing", {}, nullptr, "d\ng\n", opening() + "\nUnable to open GPA data file\n", {}, 1},
+  };
+  for (const Case& c : kCases) check(c);
+}
+
+TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
+  const std::string report = opening() + kTotals + kPlacesText + "\nGPA is 3.00\n" + kMenuText;
+  const Case kCases[] = {
+      {"GPA refuses replace: its content stays", {{}, {}, "2.50"},
+       [](MemoryFileSystem& f) { f.refuse_mode("GPA", Mode::replace); }, "e\n9\n3\nc\ng\n", report,
+       {{}, {}, "2.50"}, 1},
+      {"GPA cannot be created", {}, [](MemoryFileSystem& f) { f.refuse_open("GPA", Mode::replace); },
+       "e\n9\n3\nc\ng\n", report, {}, 1},
+      // Not detected: the file keeps what it took, as a full disk leaves it.
+      {"GPA takes part of the text", {{}, {}, "2.50"}, [](MemoryFileSystem& f) { f.short_write("GPA", 2); },
+       "e\n9\n3\nc\ng\n", report, {{}, {}, "3."}, 1},
+      {"closing GPA fails", {}, [](MemoryFileSystem& f) { f.fail_close("GPA"); }, "e\n9\n3\nc\nd\ng\n",
+       report + "\n3.00\n" + kMenuText, {{}, {}, "3.00"}, 1},
+  };
+  for (const Case& c : kCases) check(c);
+}
+
+TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
+  const Files all = {"3 ", "9 ", "3.00"};
+  const Case kCases[] = {
+      {"GPTS refused", all, [](MemoryFileSystem& f) { f.refuse_remove("GPTS"); }, "f\ng\n",
+       opening() + kMenuText, {{}, "9 ", {}}, 0},
+      {"HOURS refused", all, [](MemoryFileSystem& f) { f.refuse_remove("HOURS"); }, "f\ng\n",
+       opening() + kMenuText, {"3 ", {}, {}}, 0},
+      {"every deletion refused", all,
+       [](MemoryFileSystem& f) {
+         for (const char* name : {"GPTS", "HOURS", "GPA"}) f.refuse_remove(name);
+       },
+       "f\ng\n", opening() + kMenuText, all, 0},
+      {"nothing there", {}, nullptr, "f\ng\n", opening() + kMenuText, {}, 0},
+  };
+  for (const Case& c : kCases) check(c);
+}
+
+// What the addition asks of the file system: both opens before any write,
+// and on the normal path nothing but the two writes and the two closes.
+TEST(DataFileFaults, AnAdditionOpensBothFilesBeforeWritingEither) {
+  MemoryFileSystem files;
+  run_dialogue("a\n85\n3\ng\n", files);
+  using Call = MemoryFileSystem::Call;
+  std::string calls;
+  for (const Call& call : files.calls()) {
+    static const char* const kKinds[] = {"open", "read", "write", "position", "cut", "close", "remove"};
+    calls += std::string(kKinds[call.kind]) + " " + call.name + (call.ok ? "" : " failed") + "\n";
+  }
+  EXPECT_EQ(
+      "open HOURS\nopen GPTS\nwrite HOURS\nwrite GPTS\nclose HOURS\nclose GPTS\n", calls);
+}
+
+}  // namespace
+}  // namespace gpa::testing
