@@ -11,6 +11,9 @@ void start_process() {
   // A console that has gone away is not the end of the dialogue: its text is
   // dropped, and the program ends as the input says.
   std::signal(SIGPIPE, SIG_IGN);
+  // A data file at the file-size limit refuses the write, as a full disk
+  // does, and the addition is taken back.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 ByteSource& standard_input() {

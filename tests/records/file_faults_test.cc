@@ -137,6 +137,40 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
   }
 }
 
+// A file-size limit refuses a write as a full disk does: the program is not
+// killed by it, an addition is taken back whole and the report of option E
+// still reaches the screen.
+TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
+  static const struct {
+    const char* name;
+    long long limit;
+    DataFiles before;
+    const char* input;
+    std::string output;
+    DataFiles after;
+  } kCases[] = {
+      {"GPTS reaches the limit within its record", 6, {file("3 4 "), file("9 16 "), absent()}, "a\n92\n4\ng\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
+       {file("3 4 "), file("9 16 "), absent()}},
+      {"HOURS is at the limit", 4, {file("3 4 "), file("9 "), absent()}, "a\n92\n4\ng\n",
+       opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
+       {file("3 4 "), file("9 "), absent()}},
+      {"option E with no byte allowed", 0, {absent(), absent(), file("2.50")}, "e\n9\n3\nc\ng\n",
+       opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText, {absent(), absent(), file("")}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    make_files(dir.path(), c.before);
+    RunOptions options;
+    options.file_size_limit = c.limit;
+    const RunResult run = run_gpa(dir.path(), c.input, options);
+    expect_clean_end(run);
+    EXPECT_EQ(c.output, run.output);
+    expect_files(dir.path(), c.after);
+  }
+}
+
 TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
   static const struct {
     const char* name;

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,11 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     }
     ::dup2(err_pipe[1], 2);
     ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (options.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
     ::_exit(127);
   }

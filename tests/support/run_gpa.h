@@ -23,6 +23,9 @@ struct RunOptions {
   bool stdout_reader_gone = false;
   // When set, standard input is /dev/null instead of a pipe.
   bool stdin_null = false;
+  // When not negative, the largest file in bytes that the program may write
+  // (its file-size limit, set before it starts).
+  long long file_size_limit = -1;
 };
 
 struct RunResult {
