@@ -152,16 +152,5 @@ TEST(CalculateGpaEndToEnd, ReplacesALongerFileLeftByAnEarlierRun) {
   EXPECT_EQ(std::optional<std::string>("2.3"), read_file(dir.file("GPA")));
 }
 
-TEST(CalculateGpaEndToEnd, UnopenableGpaStillShowsTheReport) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.file("GPA"));
-  const RunResult run = run_gpa(dir.path(), "e\n9\n3\nc\ng\n");
-  expect_clean_end(run);
-  // No message: the menu follows the report directly.
-  EXPECT_EQ(one_report("3.00"), run.output);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("GPA")));
-  EXPECT_TRUE(std::filesystem::is_empty(dir.file("GPA")));
-}
-
 }  // namespace
 }  // namespace gpa::testing

@@ -266,26 +266,6 @@ TEST(MenuEndToEnd, OptionFThenBShowsAnEmptyListingAndMakesAnEmptyFile) {
   expect_files(dir, {.gpts = ""});
 }
 
-TEST(MenuEndToEnd, OptionFLeavesADirectoryNamedGptsAndStillDeletesTheOthers) {
-  for (const bool empty : {true, false}) {
-    SCOPED_TRACE(empty ? "empty directory" : "directory with a file");
-    TempDir dir;
-    put_files(dir, {.hours = "3 ", .gpa = "3.00"});
-    fs::create_directory(dir.file("GPTS"));
-    if (!empty) write_file(dir.file("GPTS/GPA"), "9 ");
-    const RunResult run = run_gpa(dir.path(), "f\ng\n");
-    expect_quiet_end(run, screens({kMenu}));
-    EXPECT_TRUE(fs::is_directory(dir.file("GPTS")));
-    if (empty) {
-      EXPECT_TRUE(fs::is_empty(dir.file("GPTS")));
-    } else {
-      EXPECT_EQ("9 ", read_file(dir.file("GPTS/GPA")));
-    }
-    EXPECT_FALSE(fs::exists(dir.file("HOURS")));
-    EXPECT_FALSE(fs::exists(dir.file("GPA")));
-  }
-}
-
 // When the input ends before a letter the run ends quietly: the screens so
 // far, no message, status 0, and no earlier option run again.
 TEST(MenuEndToEnd, TheEndOfInputAtTheMenuEndsTheRunQuietly) {

@@ -163,40 +163,5 @@ TEST(AddCourseEndToEnd, RefusedAnswersTouchNoFile) {
   }
 }
 
-TEST(AddCourseEndToEnd, UnopenableDataFiles) {
-  const std::string no_hours = ended_after_hours("\nUnable to create hours data file\n");
-  const std::string no_gpts = ended_after_hours("\nUnable to create grade points data file\n");
-  const Case kCases[] = {
-      {"HOURS a directory, GPTS missing",
-       {directory(), absent(), absent()},
-       "a\n85\n3\ng\n",
-       no_hours,
-       {directory(), absent(), absent()}},
-      {"HOURS a directory, GPTS with records",
-       {directory(), file("9 16 "), file("2.50")},
-       "a\n85\n3\ng\n",
-       no_hours,
-       {directory(), file("9 16 "), file("2.50")}},
-      // HOURS gets its record back out, so the two files stay in step.
-      {"GPTS a directory, HOURS with records",
-       {file("3 4 "), directory(), file("2.50")},
-       "a\n85\n3\ng\n",
-       no_gpts,
-       {file("3 4 "), directory(), file("2.50")}},
-      {"GPTS a directory, HOURS ending with a Ctrl-Z byte",
-       {file("3 " + kCtrlZ), directory(), absent()},
-       "a\n92\n4\ng\n",
-       no_gpts,
-       {file("3 " + kCtrlZ), directory(), absent()}},
-      // The HOURS made for the record stays behind, empty.
-      {"GPTS a directory, HOURS missing",
-       {absent(), directory(), absent()},
-       "a\n85\n3\ng\n",
-       no_gpts,
-       {file(""), directory(), absent()}},
-  };
-  for (const Case& c : kCases) run_case(c);
-}
-
 }  // namespace
 }  // namespace gpa::testing

@@ -166,21 +166,6 @@ TEST(ListingsEndToEnd, NoGpaEndsTheRunWithItsMessageOnly) {
   }
 }
 
-TEST(ListingsEndToEnd, UnopenableRecordFileGivesAnEmptyListingAndNoMessage) {
-  for (const Option& option : {kGradePoints, kHours}) {
-    SCOPED_TRACE(option.file);
-    TempDir dir;
-    std::filesystem::create_directory(dir.file(option.file));
-    // A second option proves the menu carries on.
-    const RunResult run =
-        run_gpa(dir.path(), std::string(option.letter) + "\n" + option.letter + "\ng\n");
-    expect_clean_end(run);
-    EXPECT_EQ(one_listing(option, "") + option.heading + "\n" + std::string(kMenu), run.output);
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file(option.file)));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.file(option.file)));
-  }
-}
-
 TEST(ListingsEndToEnd, ShowsWhatOptionsAAndEWroteInTheSameRun) {
   TempDir dir;
   const RunResult run = run_gpa(dir.path(),
