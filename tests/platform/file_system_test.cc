@@ -94,7 +94,9 @@ TEST_P(FileSystemContract, EachModeOnAMissingFile) {
     const FileHandle file = files().open("HOURS", c.mode);
     EXPECT_EQ(c.opens, file != kNoFile);
     if (file != kNoFile) {
-      if (reads(c.mode)) EXPECT_EQ("", read_all(file));
+      if (reads(c.mode)) {
+        EXPECT_EQ("", read_all(file));
+      }
       EXPECT_TRUE(files().close(file));
       EXPECT_EQ("", place().file("HOURS")) << "created empty";
     } else {
@@ -121,7 +123,9 @@ TEST_P(FileSystemContract, EachModeOnAnExistingFile) {
     const FileHandle file = files().open("GPTS", c.mode);
     ASSERT_NE(kNoFile, file);
     if (c.written != nullptr) {
-      if (c.mode == Mode::replace) EXPECT_EQ("", place().file("GPTS")) << "cut at the open";
+      if (c.mode == Mode::replace) {
+        EXPECT_EQ("", place().file("GPTS")) << "cut at the open";
+      }
       EXPECT_EQ(std::string(c.written).size(), files().write(file, c.written));
       EXPECT_EQ(std::string(c.after).size(), files().position(file));
     } else {
