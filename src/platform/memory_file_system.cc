@@ -1,7 +1,7 @@
 #include "platform/memory_file_system.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 namespace gpa {
 
@@ -90,7 +90,7 @@ std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t si
   }
   const std::string& bytes = open->node->bytes;
   const std::size_t n = std::min(size, bytes.size() - std::min(open->position, bytes.size()));
-  std::memcpy(buffer, bytes.data() + open->position, n);
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(open->position), n, buffer);
   open->position += n;
   log(Call::kRead, open->name, true, n);
   return n;
