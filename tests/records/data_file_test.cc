@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -92,13 +93,39 @@ void expect_created_empty(const char* name) {
   EXPECT_NE(0u, status.st_mode & S_IWUSR);
 }
 
-TEST_F(DataFileTest, AppendCreatesAMissingFileEmptyThenWritesIt) {
-  DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
-  ASSERT_FALSE(file.failed());
-  expect_created_empty(kHoursFile);
-  file.write("3 ");
-  close_data_file(file);
-  EXPECT_EQ("3 ", contents(kHoursFile));
+// Every mode but read_existing creates a missing file as an ordinary, empty,
+// writable file at the open itself, and leaves it behind.
+TEST_F(DataFileTest, OpensThatCreateAMissingFile) {
+  static const struct {
+    data_file_mode mode;
+    const char* name;
+    const char* written;  // nothing for a read mode
+  } kCases[] = {
+      {data_file_mode::append, kHoursFile, "3 "},
+      {data_file_mode::replace, kGpaFile, "3.00"},
+      {data_file_mode::read_or_create, kGradePointsFile, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(mode_name(c.mode));
+    DataFileStream file = open_data_file(c.name, c.mode);
+    ASSERT_FALSE(file.failed());
+    expect_created_empty(c.name);
+    if (c.written != nullptr) {
+      file.write(c.written);
+    } else {
+      char ch = 'x';
+      EXPECT_FALSE(read_character(file, ch));
+      EXPECT_EQ('x', ch);
+      EXPECT_TRUE(file.failed());
+      EXPECT_TRUE(file.at_end());
+    }
+    close_data_file(file);
+    if (c.written != nullptr) {
+      EXPECT_EQ(c.written, contents(c.name));
+    } else {
+      expect_created_empty(c.name);
+    }
+  }
 }
 
 TEST_F(DataFileTest, AppendKeepsTheContentAndWritesAtTheCurrentEnd) {
@@ -139,44 +166,21 @@ TEST_F(DataFileTest, AppendAfterTheFileWasCutMeanwhileWritesAtTheNewEnd) {
   EXPECT_EQ("3 1 ", contents(kHoursFile));
 }
 
-TEST_F(DataFileTest, ReplaceCreatesAMissingFile) {
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-  ASSERT_FALSE(file.failed());
-  expect_created_empty(kGpaFile);
-  file.write("3.00");
-  close_data_file(file);
-  EXPECT_EQ("3.00", contents(kGpaFile));
-}
-
 TEST_F(DataFileTest, ReplaceCutsTheFileAtTheOpenItself) {
-  write_file(kGpaFile, "3.2500");
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-  ASSERT_FALSE(file.failed());
-  EXPECT_EQ("", contents(kGpaFile)) << "not cut before any write or close";
-  file.write("4");
-  close_data_file(file);
-  EXPECT_EQ("4", contents(kGpaFile));
-}
-
-TEST_F(DataFileTest, ReplaceWithNothingWrittenLeavesAnEmptyFile) {
-  write_file(kGpaFile, "2.5");
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-  ASSERT_FALSE(file.failed());
-  close_data_file(file);
-  EXPECT_EQ("", contents(kGpaFile));
-}
-
-TEST_F(DataFileTest, ReadOrCreateMakesAMissingFileEmptyAndLeavesItBehind) {
-  DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_or_create);
-  ASSERT_FALSE(file.failed());
-  expect_created_empty(kGradePointsFile);
-  char c = 'x';
-  EXPECT_FALSE(read_character(file, c));
-  EXPECT_EQ('x', c);
-  EXPECT_TRUE(file.failed());
-  EXPECT_TRUE(file.at_end());
-  close_data_file(file);
-  expect_created_empty(kGradePointsFile);
+  static const struct {
+    const char* before;
+    const char* written;
+  } kCases[] = {{"3.2500", "4"}, {"2.5", ""}, {"", "3.00"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.before) + " then " + c.written));
+    write_file(kGpaFile, c.before);
+    DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+    ASSERT_FALSE(file.failed());
+    EXPECT_EQ("", contents(kGpaFile)) << "not cut before any write or close";
+    file.write(c.written);
+    close_data_file(file);
+    EXPECT_EQ(c.written, contents(kGpaFile));
+  }
 }
 
 TEST_F(DataFileTest, ReadModesReadAnExistingFileFromTheStart) {
@@ -324,80 +328,102 @@ TEST_F(DataFileTest, ReadsFollowTheTextConvention) {
   }
 }
 
-TEST_F(DataFileTest, ReadingAFailedStreamLeavesTheTargetUntouched) {
-  DataFileStream missing = open_data_file(kGpaFile, data_file_mode::read_existing);
-  ASSERT_TRUE(missing.failed());
-  char c = 'q';
-  EXPECT_FALSE(read_character(missing, c));
-  EXPECT_EQ('q', c);
-  EXPECT_TRUE(missing.failed());
-  EXPECT_TRUE(missing.read_run().empty());
-  EXPECT_FALSE(read_character(missing, c));
-  EXPECT_EQ('q', c);
-}
-
-TEST_F(DataFileTest, AStreamMarkedFailedReadsNothingMoreOfItsFile) {
-  write_file(kHoursFile, "3 4 ");
-  DataFileStream file = open_data_file(kHoursFile, data_file_mode::read_existing);
-  char c = 'q';
-  ASSERT_TRUE(read_character(file, c));
-  EXPECT_EQ('3', c);
-  file.set_failed();
-  EXPECT_FALSE(read_character(file, c));
-  EXPECT_EQ('3', c);
-  EXPECT_TRUE(file.read_run().empty());
-  EXPECT_FALSE(read_character(file, c));
-  EXPECT_EQ('3', c);
-}
-
-TEST_F(DataFileTest, AWriteLongerThanTheBufferReachesTheFileWhole) {
-  std::string text;
-  for (int i = 0; text.size() < 1500; ++i) text += std::to_string(i % 17) + " ";
-  {
-    DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
-    file.write(text);
-    close_data_file(file);
-    EXPECT_EQ(text.size(), file.bytes_stored());
+// A failed stream, whether its open failed or a read marked it, delivers
+// nothing more and leaves the target as it was; writes to it are dropped and
+// closing it, even twice, touches nothing.
+TEST_F(DataFileTest, AFailedStreamReadsAndWritesNothing) {
+  static const struct {
+    const char* row;
+    bool directory;       // a directory stands under the name
+    const char* content;  // or the file holds this
+    data_file_mode mode;
+    const char* read_first;  // the characters read while the stream is good
+    bool mark_failed;        // then the stream is marked failed; otherwise read on to the end
+  } kCases[] = {
+      {"read_existing of a missing file", false, nullptr, data_file_mode::read_existing, "", false},
+      {"replace of a directory", true, nullptr, data_file_mode::replace, "", false},
+      {"marked failed after a character", false, "3 4 ", data_file_mode::read_existing, "3", true},
+      {"at the end of its file", false, "9 ", data_file_mode::read_or_create, "9 ", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    if (c.directory) fs::create_directory(kGpaFile);
+    if (c.content != nullptr) write_file(kGpaFile, c.content);
+    {
+      DataFileStream file = open_data_file(kGpaFile, c.mode);
+      char ch = 'q';
+      for (const char expected : std::string_view(c.read_first)) {
+        ASSERT_TRUE(read_character(file, ch));
+        EXPECT_EQ(expected, ch);
+      }
+      const char held = ch;
+      if (c.mark_failed) file.set_failed();
+      if (c.content != nullptr) read_character(file, ch);  // fails: marked, or the end
+      ASSERT_TRUE(file.failed());
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(read_character(file, ch));
+        EXPECT_EQ(held, ch);
+        EXPECT_TRUE(file.read_run().empty());
+      }
+      if (!reads(c.mode)) {
+        file.write("3.00");
+        close_data_file(file);
+        close_data_file(file);
+        EXPECT_EQ(0u, file.bytes_stored());
+      }
+    }
+    if (c.directory) {
+      EXPECT_TRUE(fs::is_directory(kGpaFile));
+      EXPECT_TRUE(fs::is_empty(kGpaFile));
+    } else if (c.content != nullptr) {
+      EXPECT_EQ(c.content, contents(kGpaFile));
+    } else {
+      EXPECT_FALSE(fs::exists(kGpaFile));
+    }
+    fs::remove_all(kGpaFile);
   }
-  EXPECT_EQ(text, contents(kGradePointsFile));
 }
 
-TEST_F(DataFileTest, ManySmallWritesReachTheFileInOrder) {
-  std::string text;
-  DataFileStream file = open_data_file(kHoursFile, data_file_mode::replace);
-  for (int i = 0; i < 400; ++i) {
-    const std::string record = std::to_string(i % 5) + " ";
-    file.write(record);
-    text += record;
+// Writes of any size reach the file whole and in order: the buffer goes to
+// the file whenever it is full, and the rest at the close.
+TEST_F(DataFileTest, WritesReachTheFileWholeAndInOrder) {
+  std::string long_text;
+  for (int i = 0; long_text.size() < 1500; ++i) long_text += std::to_string(i % 17) + " ";
+  std::vector<std::string> records;
+  for (int i = 0; i < 400; ++i) records.push_back(std::to_string(i % 5) + " ");
+  const std::size_t kFull = DataFileStream::kBufferSize;
+  static const struct {
+    const char* row;
+    data_file_mode mode;
+  } kModes[] = {{"append", data_file_mode::append}, {"replace", data_file_mode::replace}};
+  const struct {
+    const char* row;
+    std::vector<std::string> writes;
+    std::vector<std::size_t> stored_after_each;  // before the close
+  } kCases[] = {
+      {"one write longer than the buffer", {long_text}, {1024}},
+      {"many small writes", records, {}},
+      {"a record, then a full buffer", {"3 ", std::string(kFull, 'x')}, {0, kFull}},
+  };
+  for (const auto& m : kModes) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(m.row) + ": " + c.row);
+      fs::remove(kHoursFile);
+      std::string text;
+      DataFileStream file = open_data_file(kHoursFile, m.mode);
+      for (std::size_t i = 0; i < c.writes.size(); ++i) {
+        file.write(c.writes[i]);
+        text += c.writes[i];
+        if (i < c.stored_after_each.size()) {
+          EXPECT_EQ(c.stored_after_each[i], file.bytes_stored());
+          EXPECT_EQ(c.stored_after_each[i], contents(kHoursFile)->size());
+        }
+      }
+      close_data_file(file);
+      EXPECT_EQ(text.size(), file.bytes_stored());
+      EXPECT_EQ(text, contents(kHoursFile));
+    }
   }
-  close_data_file(file);
-  EXPECT_EQ(text, contents(kHoursFile));
-  EXPECT_EQ(text.size(), file.bytes_stored());
-}
-
-TEST_F(DataFileTest, TheBufferGoesToTheFileWhenFullAndTheRestAtTheClose) {
-  DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
-  file.write("3 ");
-  EXPECT_EQ("", contents(kHoursFile));
-  EXPECT_EQ(0u, file.bytes_stored());
-  file.write(std::string(DataFileStream::kBufferSize, 'x'));
-  EXPECT_EQ(DataFileStream::kBufferSize, file.bytes_stored());
-  EXPECT_EQ(DataFileStream::kBufferSize, contents(kHoursFile)->size());
-  close_data_file(file);
-  EXPECT_EQ(DataFileStream::kBufferSize + 2, file.bytes_stored());
-  EXPECT_EQ("3 " + std::string(DataFileStream::kBufferSize, 'x'), contents(kHoursFile));
-}
-
-TEST_F(DataFileTest, ClosingAFailedStreamDoesNothing) {
-  fs::create_directory(kGpaFile);
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-  ASSERT_TRUE(file.failed());
-  file.write("3.00");
-  close_data_file(file);
-  close_data_file(file);
-  EXPECT_EQ(0u, file.bytes_stored());
-  EXPECT_TRUE(fs::is_directory(kGpaFile));
-  EXPECT_TRUE(fs::is_empty(kGpaFile));
 }
 
 TEST_F(DataFileTest, AClosedStreamLetsGoOfItsFileOnlyOnce) {
