@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/data_files.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -20,39 +21,6 @@ using std::string_literals::operator""s;
 constexpr std::string_view kInvalidOption = "\nInvalid option\n";
 constexpr std::string_view kGradePointsHeading = "\nGrade Points\n\n";
 constexpr std::string_view kHoursHeading = "\nHours\n\n";
-
-// The three data files after a run; nullopt: the file is absent.
-struct Files {
-  std::optional<std::string> hours = std::nullopt;
-  std::optional<std::string> gpts = std::nullopt;
-  std::optional<std::string> gpa = std::nullopt;
-};
-
-void put_files(const TempDir& dir, const Files& files) {
-  if (files.hours) write_file(dir.file("HOURS"), *files.hours);
-  if (files.gpts) write_file(dir.file("GPTS"), *files.gpts);
-  if (files.gpa) write_file(dir.file("GPA"), *files.gpa);
-}
-
-void expect_files(const TempDir& dir, const Files& files) {
-  EXPECT_EQ(files.hours, read_file(dir.file("HOURS"))) << "HOURS";
-  EXPECT_EQ(files.gpts, read_file(dir.file("GPTS"))) << "GPTS";
-  EXPECT_EQ(files.gpa, read_file(dir.file("GPA"))) << "GPA";
-  // Not even as a directory or some other kind of file.
-  EXPECT_EQ(files.hours.has_value(), fs::exists(dir.file("HOURS")));
-  EXPECT_EQ(files.gpts.has_value(), fs::exists(dir.file("GPTS")));
-  EXPECT_EQ(files.gpa.has_value(), fs::exists(dir.file("GPA")));
-}
-
-// The run ended by itself with status 0, said nothing on standard error and
-// showed exactly `expected`.
-void expect_quiet_end(const RunResult& run, const std::string& expected) {
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_TRUE(run.exited) << "signal " << run.signal;
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ("", run.errors);
-  EXPECT_EQ(expected, run.output);
-}
 
 std::string screens(std::initializer_list<std::string_view> pieces) {
   std::string text = opening();
@@ -85,8 +53,8 @@ TEST(MenuEndToEnd, FirstScreenThenExit) {
 
   TempDir dir;
   const RunResult run = run_gpa(dir.path(), "g\n");
-  expect_quiet_end(run, std::string(kFirstScreen));
-  expect_files(dir, {});
+  expect_clean_end(run, std::string(kFirstScreen));
+  expect_files(dir.path(), {});
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
@@ -97,50 +65,50 @@ TEST(MenuEndToEnd, ReadsOptionLetters) {
   const struct Case {
     const char* row;
     std::string input;
-    Files before;
+    DataFiles before;
     std::string expected;  // after the opening
-    Files after;
+    DataFiles after;
   } kCases[] = {
       {"g", "g\n", {}, "", {}},
       {"G", "G\n", {}, "", {}},
       {"g without Enter", "g", {}, "", {}},
       {"f then g", "f\ng\n", {}, menu, {}},
       {"F then G", "F\nG\n", {}, menu, {}},
-      {"three spaces then c", "   c\ng\n", {}, listing(kHoursHeading, ""), {.hours = ""}},
+      {"three spaces then c", "   c\ng\n", {}, listing(kHoursHeading, ""), {.hours = file("")}},
       {"blank lines then g", "\n\n\n\ng\n", {}, "", {}},
       {"blank lines then G, the menu not repeated", "\n  \n\t\n G\n", {}, "", {}},
-      {"tabs", "\t\tb\n\tg\n", {.gpts = "9 "}, listing(kGradePointsHeading, "9 "), {.gpts = "9 "}},
+      {"tabs", "\t\tb\n\tg\n", {.gpts = file("9 ")}, listing(kGradePointsHeading, "9 "), {.gpts = file("9 ")}},
       {"every kind of white space", " \t\v\f\r\n\r\r\ng", {}, "", {}},
-      {"CR LF line ends", "c\r\ng\r\n", {.hours = "3 "}, listing(kHoursHeading, "3 "), {.hours = "3 "}},
+      {"CR LF line ends", "c\r\ng\r\n", {.hours = file("3 ")}, listing(kHoursHeading, "3 "), {.hours = file("3 ")}},
       {"bc on one line",
        "bc\ng\n",
-       {.hours = "3 4 ", .gpts = "9 16 "},
+       {.hours = file("3 4 "), .gpts = file("9 16 ")},
        listing(kGradePointsHeading, "9 16 ") + listing(kHoursHeading, "3 4 "),
-       {.hours = "3 4 ", .gpts = "9 16 "}},
+       {.hours = file("3 4 "), .gpts = file("9 16 ")}},
       {"bcg on one line",
        "bcg",
-       {.hours = "3 ", .gpts = "9 "},
+       {.hours = file("3 "), .gpts = file("9 ")},
        listing(kGradePointsHeading, "9 ") + listing(kHoursHeading, "3 "),
-       {.hours = "3 ", .gpts = "9 "}},
-      {"letters split by spaces", "b c  f b\ng\n", {.hours = "3 ", .gpts = "9 "},
+       {.hours = file("3 "), .gpts = file("9 ")}},
+      {"letters split by spaces", "b c  f b\ng\n", {.hours = file("3 "), .gpts = file("9 ")},
        listing(kGradePointsHeading, "9 ") + listing(kHoursHeading, "3 ") + menu +
            listing(kGradePointsHeading, ""),
-       {.gpts = ""}},
+       {.gpts = file("")}},
       {"a long session shows the banner once",
        "ffbbccFFBC\ng",
        {},
        menu + menu + listing(kGradePointsHeading, "") + listing(kGradePointsHeading, "") +
            listing(kHoursHeading, "") + listing(kHoursHeading, "") + menu + menu +
            listing(kGradePointsHeading, "") + listing(kHoursHeading, ""),
-       {.hours = "", .gpts = ""}},
+       {.hours = file(""), .gpts = file("")}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.row);
     TempDir dir;
-    put_files(dir, c.before);
+    make_files(dir.path(), c.before);
     const RunResult run = run_gpa(dir.path(), c.input);
-    expect_quiet_end(run, opening() + c.expected);
-    expect_files(dir, c.after);
+    expect_clean_end(run, opening() + c.expected);
+    expect_files(dir.path(), c.after);
   }
 }
 
@@ -158,30 +126,30 @@ TEST(MenuEndToEnd, LowerCaseLettersSelectTheSameOptions) {
   const struct {
     const char* lower;
     const char* upper;
-    Files before;
+    DataFiles before;
     std::string expected;  // after the opening
-    Files after;
+    DataFiles after;
   } kCases[] = {
       {"a\n85\n3\ng\n", "A\n85\n3\nG\n", {}, "\nInput grade Input hours "s + std::string(kMenu),
-       {.hours = "3 ", .gpts = "9 "}},
-      {"b\ng\n", "B\nG\n", {.gpts = "9 "}, listing(kGradePointsHeading, "9 "), {.gpts = "9 "}},
-      {"c\ng\n", "C\nG\n", {.hours = "3 "}, listing(kHoursHeading, "3 "), {.hours = "3 "}},
-      {"d\ng\n", "D\nG\n", {.gpa = "3.00"}, "\n3.00\n"s + std::string(kMenu), {.gpa = "3.00"}},
+       {.hours = file("3 "), .gpts = file("9 ")}},
+      {"b\ng\n", "B\nG\n", {.gpts = file("9 ")}, listing(kGradePointsHeading, "9 "), {.gpts = file("9 ")}},
+      {"c\ng\n", "C\nG\n", {.hours = file("3 ")}, listing(kHoursHeading, "3 "), {.hours = file("3 ")}},
+      {"d\ng\n", "D\nG\n", {.gpa = file("3.00")}, "\n3.00\n"s + std::string(kMenu), {.gpa = file("3.00")}},
       {"e\n9\n3\nc\ng\n", "E\n9\n3\nC\nG\n", {},
        "\nInput total grade point value Input total hours "s + std::string(kPlacesMenu) + "\nGPA is 3.00\n" +
            std::string(kMenu),
-       {.gpa = "3.00"}},
-      {"f\ng\n", "F\nG\n", {.hours = "3 ", .gpts = "9 ", .gpa = "3.00"}, std::string(kMenu), {}},
-      {"g\n", "G\n", {.hours = "3 "}, "", {.hours = "3 "}},
+       {.gpa = file("3.00")}},
+      {"f\ng\n", "F\nG\n", {.hours = file("3 "), .gpts = file("9 "), .gpa = file("3.00")}, std::string(kMenu), {}},
+      {"g\n", "G\n", {.hours = file("3 ")}, "", {.hours = file("3 ")}},
   };
   for (const auto& c : kCases) {
     for (const char* input : {c.lower, c.upper}) {
       SCOPED_TRACE(::testing::PrintToString(std::string(input)));
       TempDir dir;
-      put_files(dir, c.before);
+      make_files(dir.path(), c.before);
       const RunResult run = run_gpa(dir.path(), input);
-      expect_quiet_end(run, opening() + c.expected);
-      expect_files(dir, c.after);
+      expect_clean_end(run, opening() + c.expected);
+      expect_files(dir.path(), c.after);
     }
   }
 }
@@ -197,10 +165,10 @@ TEST(MenuEndToEnd, AnInvalidOptionEndsTheRun) {
       const std::string input = option + after;
       SCOPED_TRACE(::testing::PrintToString(input));
       TempDir dir;
-      put_files(dir, {.hours = "3 ", .gpts = "9 "});
+      make_files(dir.path(), {.hours = file("3 "), .gpts = file("9 ")});
       const RunResult run = run_gpa(dir.path(), input);
-      expect_quiet_end(run, screens({kInvalidOption}));
-      expect_files(dir, {.hours = "3 ", .gpts = "9 "});
+      expect_clean_end(run, screens({kInvalidOption}));
+      expect_files(dir.path(), {.hours = file("3 "), .gpts = file("9 ")});
     }
   }
 }
@@ -215,79 +183,94 @@ TEST(MenuEndToEnd, AnInvalidOptionAfterAnotherOptionsOutputIsShownInFull) {
   const struct {
     const char* row;
     std::string input;
-    Files before;
+    DataFiles before;
     std::string expected;  // after the opening
   } kCases[] = {
-      {"after a listing", "bh\n", {.gpts = "9 "}, listing(kGradePointsHeading, "9 ") + std::string(kInvalidOption)},
-      {"after the GPA", "d\nz\n", {.gpa = "3.00"}, "\n3.00\n"s + std::string(kMenu) + std::string(kInvalidOption)},
-      {"after F", "f?", {.hours = "3 "}, std::string(kMenu) + std::string(kInvalidOption)},
+      {"after a listing", "bh\n", {.gpts = file("9 ")}, listing(kGradePointsHeading, "9 ") + std::string(kInvalidOption)},
+      {"after the GPA", "d\nz\n", {.gpa = file("3.00")}, "\n3.00\n"s + std::string(kMenu) + std::string(kInvalidOption)},
+      {"after F", "f?", {.hours = file("3 ")}, std::string(kMenu) + std::string(kInvalidOption)},
       {"after a long listing",
        "c\n1\n",
-       {.hours = many_records},
+       {.hours = file(many_records)},
        listing(kHoursHeading, many_records) + std::string(kInvalidOption)},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);
     TempDir dir;
-    put_files(dir, c.before);
+    make_files(dir.path(), c.before);
     const RunResult run = run_gpa(dir.path(), c.input);
-    expect_quiet_end(run, opening() + c.expected);
+    expect_clean_end(run, opening() + c.expected);
   }
 }
 
-// Option F deletes the three files and writes nothing: the menu follows at once.
+// Option F deletes the three files by their exact names and writes nothing:
+// the menu follows at once. A directory of a name stays, and what it holds.
 TEST(MenuEndToEnd, OptionFDeletesTheDataFiles) {
+  const DataFiles all = {.hours = file("3 4 "), .gpts = file("9 16 "), .gpa = file("3.00")};
+  const std::string menu_then_empty_gpts = std::string(kMenu) + listing(kGradePointsHeading, "");
   const struct {
     const char* row;
-    Files before;
+    DataFiles before;
+    const char* input;
+    std::string expected;  // after the opening
+    DataFiles after;
   } kCases[] = {
-      {"no files", {}},
-      {"all three", {.hours = "3 4 ", .gpts = "9 16 ", .gpa = "3.00"}},
-      {"empty files", {.hours = "", .gpts = "", .gpa = ""}},
-      {"only GPA", {.gpa = "2.5"}},
+      {"no files", {}, "f\ng\n", std::string(kMenu), {}},
+      {"all three", all, "f\ng\n", std::string(kMenu), {}},
+      {"empty files", {.hours = file(""), .gpts = file(""), .gpa = file("")}, "f\ng\n", std::string(kMenu), {}},
+      {"only GPA", {.gpa = file("2.5")}, "f\ng\n", std::string(kMenu), {}},
+      {"GPTS a directory", {.hours = file("3 "), .gpts = directory(), .gpa = file("3.00")}, "f\ng\n",
+       std::string(kMenu), {.gpts = directory()}},
+      {"then B makes an empty GPTS", all, "f\nb\ng\n", menu_then_empty_gpts,
+       {.gpts = file("")}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);
     TempDir dir;
-    put_files(dir, c.before);
+    make_files(dir.path(), c.before);
     write_file(dir.file("gpa"), "kept");
-    const RunResult run = run_gpa(dir.path(), "f\ng\n");
-    expect_quiet_end(run, screens({kMenu}));
-    expect_files(dir, {});
+    write_file(dir.file("HOURS.BAK"), "kept");
+    if (c.before.gpts.kind == FileState::kDirectory) write_file(dir.file("GPTS/GPA"), "9 ");
+    const RunResult run = run_gpa(dir.path(), c.input);
+    expect_clean_end(run, opening() + c.expected);
+    expect_files(dir.path(), c.after);
     EXPECT_EQ("kept", read_file(dir.file("gpa")));
+    EXPECT_EQ("kept", read_file(dir.file("HOURS.BAK")));
+    if (c.before.gpts.kind == FileState::kDirectory) {
+      EXPECT_EQ("9 ", read_file(dir.file("GPTS/GPA")));
+    }
   }
 }
 
-TEST(MenuEndToEnd, OptionFThenBShowsAnEmptyListingAndMakesAnEmptyFile) {
-  TempDir dir;
-  put_files(dir, {.hours = "3 ", .gpts = "9 ", .gpa = "3.00"});
-  const RunResult run = run_gpa(dir.path(), "f\nb\ng\n");
-  expect_quiet_end(run, screens({kMenu, listing(kGradePointsHeading, "")}));
-  expect_files(dir, {.gpts = ""});
-}
-
-// When the input ends before a letter the run ends quietly: the screens so
-// far, no message, status 0, and no earlier option run again.
+// When the input ends before a letter, or a Ctrl-Z ends it for good, the run
+// ends quietly: the screens so far, no message, status 0, no earlier option
+// run again and none of the letters behind a Ctrl-Z.
 TEST(MenuEndToEnd, TheEndOfInputAtTheMenuEndsTheRunQuietly) {
   const std::string menu(kMenu);
   const struct {
     const char* row;
     std::string input;
     std::string expected;  // after the opening
-    Files after;
+    DataFiles after;
   } kCases[] = {
       {"no input at all", "", "", {}},
       {"only blank lines", "\n\n   \n\t", "", {}},
       {"after F", "f\n", menu, {}},
-      {"after C", "c", listing(kHoursHeading, ""), {.hours = ""}},
-      {"after B and blanks", "b\n\n \n", listing(kGradePointsHeading, ""), {.gpts = ""}},
+      {"after C", "c", listing(kHoursHeading, ""), {.hours = file("")}},
+      {"after B and blanks", "b\n\n \n", listing(kGradePointsHeading, ""), {.gpts = file("")}},
+      {"Ctrl-Z first", "\x1a" "bcg\n", "", {}},
+      {"Ctrl-Z then an invalid option", "\x1a" "h\n", "", {}},
+      {"Ctrl-Z on its own line", "\x1a\nb\n", "", {}},
+      {"Ctrl-Z after blanks", "  \n\t\x1a" "c", "", {}},
+      {"Ctrl-Z after F", "f\x1a" "b\n", menu, {}},
+      {"Ctrl-Z on the line after C", "c\n\x1a" "b\nz\n", listing(kHoursHeading, ""), {.hours = file("")}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);
     TempDir dir;
     const RunResult run = run_gpa(dir.path(), c.input);
-    expect_quiet_end(run, opening() + c.expected);
-    expect_files(dir, c.after);
+    expect_clean_end(run, opening() + c.expected);
+    expect_files(dir.path(), c.after);
   }
 }
 
@@ -296,33 +279,8 @@ TEST(MenuEndToEnd, StandardInputThatIsEmptyFromTheStartEndsTheRunQuietly) {
   RunOptions options;
   options.stdin_null = true;
   const RunResult run = run_gpa(dir.path(), "", options);
-  expect_quiet_end(run, opening());
-  expect_files(dir, {});
-}
-
-// Ctrl-Z ends the keyboard input for good: the letters behind it never run.
-TEST(MenuEndToEnd, CtrlZAtTheMenuEndsTheRunQuietly) {
-  const std::string menu(kMenu);
-  const struct {
-    const char* row;
-    std::string input;
-    std::string expected;  // after the opening
-    Files after;
-  } kCases[] = {
-      {"Ctrl-Z first", "\x1a" "bcg\n", "", {}},
-      {"Ctrl-Z then an invalid option", "\x1a" "h\n", "", {}},
-      {"Ctrl-Z on its own line", "\x1a\nb\n", "", {}},
-      {"Ctrl-Z after blanks", "  \n\t\x1a" "c", "", {}},
-      {"Ctrl-Z after F", "f\x1a" "b\n", menu, {}},
-      {"Ctrl-Z on the line after C", "c\n\x1a" "b\nz\n", listing(kHoursHeading, ""), {.hours = ""}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.row);
-    TempDir dir;
-    const RunResult run = run_gpa(dir.path(), c.input);
-    expect_quiet_end(run, opening() + c.expected);
-    expect_files(dir, c.after);
-  }
+  expect_clean_end(run, opening());
+  expect_files(dir.path(), {});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/data_files.h"
 #include "support/record_check.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
@@ -174,11 +175,7 @@ TEST(RandomSessions, EndInTimeWithStatusZeroAndLeaveTheRecordsPaired) {
   for (std::size_t i = 0; i < kSessions; ++i) {
     SCOPED_TRACE("session " + std::to_string(i) + " in " + dirs[i]->path() + ", typed " + printable_start(inputs[i]));
     const RunResult& run = results[i];
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ(0, run.signal);
-    EXPECT_EQ("", run.errors);
+    expect_clean_end(run);
     EXPECT_EQ(opening(), run.output.substr(0, opening().size()));
     EXPECT_TRUE(ends_as_a_run_can(run.output)) << "the screen ends with " << ::testing::PrintToString(run.output.substr(run.output.size() - std::min<std::size_t>(60, run.output.size())));
     EXPECT_EQ("", broken_records(read_file(dirs[i]->file("HOURS")), read_file(dirs[i]->file("GPTS")),

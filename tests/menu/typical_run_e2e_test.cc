@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "support/data_files.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -34,14 +35,8 @@ TEST(TypicalRunEndToEnd, AddListCalculateShowExit) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const RunResult run = run_gpa(dir.path(), c.input);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ(expected, run.output);
-    EXPECT_EQ("", run.errors);
-    EXPECT_EQ(std::optional<std::string>("3 "), read_file(dir.file("HOURS")));
-    EXPECT_EQ(std::optional<std::string>("9 "), read_file(dir.file("GPTS")));
-    EXPECT_EQ(std::optional<std::string>("3.00"), read_file(dir.file("GPA")));
+    expect_clean_end(run, expected);
+    expect_files(dir.path(), {file("3 "), file("9 "), file("3.00")});
   }
 }
 

@@ -58,13 +58,17 @@ void expect_clean_end(const RunResult& run) {
   EXPECT_EQ("", run.errors);
 }
 
+void expect_clean_end(const RunResult& run, const std::string& output) {
+  expect_clean_end(run);
+  EXPECT_EQ(output, run.output);
+}
+
 void expect_run(const DataFiles& before, std::string_view input, const std::string& output,
                 const DataFiles& after) {
   TempDir dir;
   make_files(dir.path(), before);
   const RunResult run = run_gpa(dir.path(), input);
-  expect_clean_end(run);
-  EXPECT_EQ(output, run.output);
+  expect_clean_end(run, output);
   expect_files(dir.path(), after);
 }
 

@@ -13,16 +13,18 @@ namespace gpa::testing {
 // What stands under a data file's name, before or after a run.
 struct FileState {
   enum Kind { kAbsent, kFile, kDirectory };
+  FileState() = default;
+  FileState(Kind kind, std::string bytes) : kind(kind), bytes(std::move(bytes)) {}
   Kind kind = kAbsent;
   std::string bytes;  // of a file
 };
 
-inline FileState absent() { return {}; }
+inline FileState absent() { return FileState(); }
 inline FileState file(std::string bytes) { return {FileState::kFile, std::move(bytes)}; }
 inline FileState directory() { return {FileState::kDirectory, {}}; }
 
 struct DataFiles {
-  FileState hours, gpts, gpa;
+  FileState hours = {}, gpts = {}, gpa = {};
 };
 
 // Puts `files` into the directory `dir`.
@@ -39,5 +41,7 @@ void expect_run(const DataFiles& before, std::string_view input, const std::stri
 // Expects a run that ended by itself, in time, with status 0, no signal and
 // nothing on standard error.
 void expect_clean_end(const RunResult& run);
+// The same, having shown exactly `output`.
+void expect_clean_end(const RunResult& run, const std::string& output);
 
 }  // namespace gpa::testing
