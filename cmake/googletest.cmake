@@ -8,9 +8,8 @@
 #                             /usr/src/googletest) with this project's compiler
 #                             and C++ library, instead of an installed one
 #
-# Included before the project's warning flags are set, so that GoogleTest's
-# own sources are compiled with its own warnings only; it is neither installed
-# nor packed.
+# Included before the project's warning flags are set, so that they do not
+# reach GoogleTest's sources; it is neither installed nor packed.
 set(GPA_TESTS AUTO CACHE STRING "Build the tests: AUTO (when GoogleTest is there), ON or OFF")
 set_property(CACHE GPA_TESTS PROPERTY STRINGS AUTO ON OFF)
 set(GPA_GTEST_SOURCE "" CACHE PATH "Build GoogleTest from the sources in this folder")
@@ -27,16 +26,27 @@ endif()
 
 set(GPA_BUILD_TESTS OFF)
 if(GPA_GTEST_SOURCE)
-  if(NOT EXISTS "${GPA_GTEST_SOURCE}/CMakeLists.txt")
+  # Its own two sources, compiled here rather than through its CMake project,
+  # which would also ask for a C compiler (and the C compiler would be given
+  # the C++ library's link flags). DIR may be GoogleTest's distribution or
+  # its googletest folder.
+  set(gtest_dir "${GPA_GTEST_SOURCE}")
+  if(EXISTS "${gtest_dir}/googletest/src/gtest-all.cc")
+    set(gtest_dir "${gtest_dir}/googletest")
+  endif()
+  if(NOT EXISTS "${gtest_dir}/src/gtest-all.cc" OR NOT EXISTS "${gtest_dir}/src/gtest_main.cc")
     message(FATAL_ERROR "GPA_GTEST_SOURCE=${GPA_GTEST_SOURCE} holds no GoogleTest sources "
-                        "(no CMakeLists.txt there)")
+                        "(no src/gtest-all.cc there or in its googletest folder)")
   endif()
-  set(BUILD_GMOCK OFF)
-  set(INSTALL_GTEST OFF)
-  add_subdirectory("${GPA_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-  if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
-    message(FATAL_ERROR "GPA_GTEST_SOURCE=${GPA_GTEST_SOURCE} gave no GTest::gtest and GTest::gtest_main")
-  endif()
+  find_package(Threads REQUIRED)
+  add_library(gpa_gtest STATIC EXCLUDE_FROM_ALL "${gtest_dir}/src/gtest-all.cc")
+  target_include_directories(gpa_gtest PRIVATE "${gtest_dir}")
+  target_include_directories(gpa_gtest SYSTEM PUBLIC "${gtest_dir}/include")
+  target_link_libraries(gpa_gtest PUBLIC Threads::Threads)
+  add_library(gpa_gtest_main STATIC EXCLUDE_FROM_ALL "${gtest_dir}/src/gtest_main.cc")
+  target_link_libraries(gpa_gtest_main PUBLIC gpa_gtest)
+  add_library(GTest::gtest ALIAS gpa_gtest)
+  add_library(GTest::gtest_main ALIAS gpa_gtest_main)
   set(GPA_BUILD_TESTS ON)
 else()
   find_package(GTest)
