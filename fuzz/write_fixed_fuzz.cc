@@ -8,6 +8,7 @@
 //
 // Input: four bytes, the value's bits; one byte, the places (modulo 5).
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,11 @@
 #include "console/keyboard_input.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace gpa {
 namespace {
@@ -40,21 +39,6 @@ Stored store_whole_number(std::uint64_t magnitude, bool negative) {
   return {static_cast<std::uint16_t>(r - 4294901760u), false};
 }
 
-// The power of ten of the first significant digit of `mantissa` (digits with
-// an optional point) times 10^`exponent`; 0 when every digit is 0.
-long long decimal_order(std::string_view mantissa, long long exponent) {
-  const std::size_t point = mantissa.find('.');
-  const std::string_view whole = mantissa.substr(0, point);
-  const std::size_t first = whole.find_first_not_of('0');
-  if (first != std::string_view::npos) {
-    return static_cast<long long>(whole.size() - first) - 1 + exponent;
-  }
-  if (point == std::string_view::npos) return 0;
-  const std::size_t nonzero = mantissa.substr(point + 1).find_first_not_of('0');
-  if (nonzero == std::string_view::npos) return 0;
-  return exponent - static_cast<long long>(nonzero) - 1;
-}
-
 // The double-precision value of a real's token, by the read's rules: every
 // zero is +0, a magnitude beyond double precision is its largest finite value
 // and a magnitude below the smallest normal one is +0.
@@ -63,31 +47,25 @@ double convert_real(const std::string& token, std::size_t mantissa_digits) {
   std::size_t i = 0;
   const bool negative = token[0] == '-';
   if (token[0] == '+' || token[0] == '-') i = 1;
-  std::string mantissa;
-  while (i < token.size() && token[i] != 'e' && token[i] != 'E') mantissa += token[i++];
-  std::string text = mantissa;
-  long long exponent = 0;
+  std::string text;
+  while (i < token.size() && token[i] != 'e' && token[i] != 'E') text += token[i++];
   if (i < token.size()) {  // the exponent counts only as a letter, one sign at most, digits
     std::size_t j = i + 1;
-    bool exponent_negative = false;
-    if (j < token.size() && (token[j] == '+' || token[j] == '-')) exponent_negative = token[j++] == '-';
+    if (j < token.size() && (token[j] == '+' || token[j] == '-')) ++j;
     const std::size_t digits_at = j;
     while (j < token.size() && is_decimal(token[j])) ++j;
-    if (j == token.size() && j > digits_at) {
-      text += 'e';
-      if (exponent_negative) text += '-';
-      text.append(token, digits_at, std::string::npos);
-      for (std::size_t k = digits_at; k < token.size() && exponent < 100000; ++k) {
-        exponent = exponent * 10 + (token[k] - '0');
-      }
-      if (exponent_negative) exponent = -exponent;
-    }
+    if (j == token.size() && j > digits_at) text.append(token, i, std::string::npos);
   }
-  double v = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error == std::errc::result_out_of_range) {
-    v = decimal_order(mantissa, exponent) > 0 ? std::numeric_limits<double>::max() : 0.0;
-  } else if (error != std::errc() || end != text.data() + text.size()) {
+  // The text is digits with at most one point, then perhaps e, one sign and
+  // digits: never a hexadecimal float, an infinity, a NaN or a blank, so
+  // strtod reads it as the decimal number it is, correctly rounded, with the
+  // point of the C locale that the program never changes. It overflows to
+  // HUGE_VAL; an underflow gives a value below the smallest normal one.
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (v == HUGE_VAL) {
+    v = std::numeric_limits<double>::max();
+  } else if (end != text.c_str() + text.size()) {
     v = 0.0;  // cannot happen for a token the read has collected
   }
   if (std::fabs(v) < std::numeric_limits<double>::min()) return 0.0;  // also turns -0 into +0

@@ -12,7 +12,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#if __has_include(<pty.h>)
+#include <pty.h>  // forkpty: Linux
+#elif __has_include(<libutil.h>)
+#include <libutil.h>  // FreeBSD
+#else
+#include <util.h>  // macOS, NetBSD, OpenBSD
+#endif
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>

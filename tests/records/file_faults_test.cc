@@ -17,7 +17,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#ifdef __linux__
 #include <sys/mount.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,15 +47,22 @@ class TinyDisk {
       reason_ = "mounting a tmpfs needs root";
       return;
     }
+#ifdef __linux__
     std::filesystem::create_directory(path_);
     if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) != 0) {
       reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
       return;
     }
     mounted_ = true;
+#else
+    (void)options;
+    reason_ = "a tmpfs with these options is mounted on Linux only";
+#endif
   }
   ~TinyDisk() {
+#ifdef __linux__
     if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
+#endif
   }
   TinyDisk(const TinyDisk&) = delete;
   TinyDisk& operator=(const TinyDisk&) = delete;
@@ -279,7 +288,7 @@ MeasuredRun run_measured(const std::string& dir, const std::string& input, bool 
   TempDir outputs;
   const std::string out_path = outputs.file("stdout"), err_path = outputs.file("stderr");
   int in_pipe[2];
-  if (::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (!make_pipe(in_pipe)) throw std::runtime_error("pipe failed");
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"

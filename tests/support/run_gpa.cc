@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -17,12 +18,28 @@ namespace {
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// Held from making a run's pipes until its program is started, since several
+// threads run programs at once.
+std::mutex start_lock;
+
 }  // namespace
+
+bool make_pipe(int fds[2]) {
+  if (::pipe(fds) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    if (::fcntl(fds[i], F_SETFD, ::fcntl(fds[i], F_GETFD) | FD_CLOEXEC) != 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return false;
+    }
+  }
+  return true;
+}
 
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
-      ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+  std::unique_lock<std::mutex> starting(start_lock);
+  if (!make_pipe(in_pipe) || !make_pipe(out_pipe) || !make_pipe(err_pipe)) {
     throw std::runtime_error("pipe failed");
   }
   // The test itself must survive a program that stops reading its input.
@@ -55,6 +72,7 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  starting.unlock();
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);

@@ -41,5 +41,12 @@ struct RunResult {
 // and then closed.
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options = {});
 
+// Makes a pipe whose two ends are closed in any program started later, with
+// calls every POSIX system has (pipe2 is not one of them). Returns false
+// when it cannot. The two steps are not atomic: a program started by another
+// thread in between would inherit the ends, so no other thread may start one
+// meanwhile (run_gpa makes its pipes and forks under one lock).
+bool make_pipe(int fds[2]);
+
 
 }  // namespace gpa::testing
