@@ -3,7 +3,8 @@
 // and after every read the stream is compared with what the reading rules
 // give: the value stored bit for bit (or the target left untouched), the
 // flags, the characters left in the input and whether the console was
-// flushed.
+// flushed. A stored real must also be finite, not a negative zero and not
+// below the normal range, whatever the rules here give.
 //
 // The rules are applied here in a shape of their own. A token is the longest
 // prefix of the pending text, up to the read's limit, that the read's grammar
@@ -19,6 +20,7 @@
 // bytes 1 to 8 are a program of 2-bit read codes, run again and again, and the
 // rest is what is typed.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -98,7 +100,8 @@ struct Digits {
 
 Digits digits_of(std::string_view token) {
   if (!token.empty() && sign(token[0])) token.remove_prefix(1);
-  if (token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) return {token.substr(2), 16};
+  if (token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X'))
+    return {token.substr(2), 16};
   return {token, !token.empty() && token[0] == '0' ? 8u : 10u};
 }
 
@@ -110,8 +113,8 @@ struct WholeStore {
 // The store table: the 32-bit result r of the conversion, in ranges.
 struct StoreRow {
   std::uint64_t first, last;
-  bool fails;               // stores 65535
-  std::uint64_t subtract;   // otherwise stores r minus this
+  bool fails;              // stores 65535
+  std::uint64_t subtract;  // otherwise stores r minus this
 };
 constexpr StoreRow kStoreTable[] = {
     {0, 65535, false, 0},
@@ -124,14 +127,16 @@ WholeStore store_whole_number(std::string_view token) {
   const Digits d = digits_of(token);
   std::uint64_t magnitude = 0;  // at most 16 characters: 14 hexadecimal digits at most, no overflow
   for (char c : d.digits) {
-    magnitude = magnitude * d.base + static_cast<std::uint64_t>(kHexadecimal.find(static_cast<char>(c | 0x20)));
+    magnitude = magnitude * d.base +
+                static_cast<std::uint64_t>(kHexadecimal.find(static_cast<char>(c | 0x20)));
   }
   constexpr std::uint64_t k2to32 = std::uint64_t{1} << 32;
   if (magnitude >= k2to32) return {65535, true};
   const std::uint64_t r = token[0] == '-' ? (k2to32 - magnitude) % k2to32 : magnitude;
   for (const StoreRow& row : kStoreTable) {
     if (r >= row.first && r <= row.last) {
-      return row.fails ? WholeStore{65535, true} : WholeStore{static_cast<std::uint16_t>(r - row.subtract), false};
+      return row.fails ? WholeStore{65535, true}
+                       : WholeStore{static_cast<std::uint16_t>(r - row.subtract), false};
     }
   }
   std::abort();  // the table covers 0 to 2^32 - 1
@@ -150,8 +155,8 @@ bool real_token(std::string_view s) {
   const std::string_view mantissa = s.substr(0, letter);
   std::size_t points = 0;
   for (char c : mantissa) {
+    if (c != '.' && !decimal(c)) return false;
     if (c == '.') ++points;
-    else if (!decimal(c)) return false;
   }
   if (points > 1) return false;
   if (letter == std::string_view::npos) return true;
@@ -258,7 +263,8 @@ std::uint32_t store_single(const Double& v) {
   const std::uint32_t sign_bit = v.negative ? 0x80000000u : 0;
   const long exponent = v.power + 52;  // v = 1.f * 2^exponent
   constexpr std::uint64_t kLargestFloat = ((std::uint64_t{1} << 24) - 1) << 29;  // at exponent 127
-  if (exponent > 127 || (exponent == 127 && v.significand > kLargestFloat)) return sign_bit | 0x7F7FFFFFu;
+  if (exponent > 127 || (exponent == 127 && v.significand > kLargestFloat))
+    return sign_bit | 0x7F7FFFFFu;
   if (exponent < -126) return sign_bit | 0x00800000u;
   std::uint64_t kept = v.significand >> 29;
   const std::uint64_t dropped = v.significand & ((std::uint64_t{1} << 29) - 1);
@@ -286,7 +292,8 @@ struct Expected {
   T value{};
 };
 
-// The pending text, the flags, and the text delivered so far.
+// The text standard input delivers, how much of it the reads have consumed,
+// and the flags (the bad flag never comes up: every character can go back).
 struct Typing {
   std::string text;
   std::size_t position = 0;
@@ -294,7 +301,9 @@ struct Typing {
 
   bool good() const { return !at_end && !failed; }
   std::string_view rest() const { return std::string_view(text).substr(position); }
-  int next() const { return position < text.size() ? static_cast<unsigned char>(text[position]) : -1; }
+  int next() const {
+    return position < text.size() ? static_cast<unsigned char>(text[position]) : -1;
+  }
 
   template <typename T>
   Expected<T> apply(const Expected<T>& e) {
@@ -363,8 +372,9 @@ Expected<float> expect_real(const Typing& t) {
     token.remove_suffix(1);  // the last character goes back
     e.gives_back = true;
   }
-  const bool mantissa_digit = token.substr(0, token.find_first_of("eE")).find_first_of("0123456789") !=
-                              std::string_view::npos;
+  const bool mantissa_digit =
+      token.substr(0, token.find_first_of("eE")).find_first_of("0123456789") !=
+      std::string_view::npos;
   if (!mantissa_digit || token.size() == kRealLimit) e.fails = true;
   e.consumed += token.size();
   if (token.empty()) return e;
@@ -397,9 +407,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t chunk = size > 0 && data[0] != 0 ? data[0] : std::string::npos;
   std::uint8_t program[8] = {0x1B, 0x6C, 0xE4, 0x27, 0x93, 0x4E, 0xB1, 0xD8};
   if (size >= kHeader) std::memcpy(program, data + 1, sizeof program);
-  const std::string typed = size >= kHeader
-                                ? std::string(reinterpret_cast<const char*>(data) + kHeader, size - kHeader)
-                                : std::string(reinterpret_cast<const char*>(data), size);
+  const std::string typed =
+      size >= kHeader ? std::string(reinterpret_cast<const char*>(data) + kHeader, size - kHeader)
+                      : std::string(reinterpret_cast<const char*>(data), size);
 
   StringByteSource source(typed, chunk);
   StringByteSink sink;
@@ -426,7 +436,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char before = target;
         const Expected<char> expect = model.apply(expect_option(model));
         returned = gpa::read_option(keyboard, target);
-        check(target == (expect.stores ? expect.value : before), "read_option stored the wrong letter", op);
+        check(target == (expect.stores ? expect.value : before),
+              "read_option stored the wrong letter", op);
         break;
       }
       case 1: {
@@ -434,15 +445,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint16_t before = target;
         const Expected<std::uint16_t> expect = model.apply(expect_whole_number(model));
         returned = gpa::read_whole_number(keyboard, target);
-        check(target == (expect.stores ? expect.value : before), "read_whole_number stored another value", op);
+        check(target == (expect.stores ? expect.value : before),
+              "read_whole_number stored another value", op);
         break;
       }
       case 2: {
         float target = untouched_real;
         const Expected<float> expect = model.apply(expect_real(model));
         returned = gpa::read_real(keyboard, target);
-        check(same_bits(target, expect.stores ? expect.value : untouched_real), "read_real stored another value",
-              op);
+        check(same_bits(target, expect.stores ? expect.value : untouched_real),
+              "read_real stored another value", op);
+        if (!std::isnan(target)) {  // whatever the rules give, a stored real keeps its range
+          check(std::isfinite(target), "read_real stored a value that is not finite", op);
+          check(!(target == 0 && std::signbit(target)), "read_real stored a negative zero", op);
+          check(target == 0 || std::fabs(target) >= std::numeric_limits<float>::min(),
+                "read_real stored a value below the normal range", op);
+        }
         break;
       }
       default: {
@@ -451,7 +469,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Expected<char> expect = model.apply(expect_character(model));
         returned = gpa::read_character(keyboard, target);
         check(returned == expect.stores, "read_character's result", op);
-        check(target == (expect.stores ? expect.value : before), "read_character stored the wrong character", op);
+        check(target == (expect.stores ? expect.value : before),
+              "read_character stored the wrong character", op);
         break;
       }
     }
@@ -461,7 +480,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(keyboard.failed() == model.failed, "failed flag", op);
     check(!keyboard.bad(), "bad flag: every character can be given back", op);
     check(keyboard.peek() == model.next(), "the next character", op);
-    check(sink.text().size() == flushed, "the console was flushed when it should not be, or not when it should", op);
+    check(sink.text().size() == flushed,
+          "the console was flushed when it should not be, or not when it should", op);
   }
   std::string rest;
   for (int c = keyboard.peek(); c != gpa::kEndOfInput; c = keyboard.peek()) {

@@ -36,8 +36,8 @@ class CollectedText final : public gpa::TextOutput {
 };
 
 [[noreturn]] void fail(float value, int places, const std::string& got, const std::string& want) {
-  std::fprintf(stderr, "write_fixed(%.9g, %d): got \"%s\", want \"%s\"\n", static_cast<double>(value), places,
-               got.c_str(), want.c_str());
+  std::fprintf(stderr, "write_fixed(%.9g, %d): got \"%s\", want \"%s\"\n",
+               static_cast<double>(value), places, got.c_str(), want.c_str());
   std::abort();
 }
 
@@ -75,23 +75,11 @@ struct Sixteen {
   int exponent;
 };
 
-constexpr std::uint64_t kTenTo[] = {1,
-                                    10,
-                                    100,
-                                    1000,
-                                    10000,
-                                    100000,
-                                    1000000,
-                                    10000000,
-                                    100000000,
-                                    1000000000,
-                                    10000000000,
-                                    100000000000,
-                                    1000000000000,
-                                    10000000000000,
-                                    100000000000000,
-                                    1000000000000000,
-                                    10000000000000000};
+constexpr std::uint64_t ten_to(int count) {
+  std::uint64_t power = 1;
+  for (int i = 0; i < count; ++i) power *= 10;
+  return power;
+}
 
 // The 16-digit strings the rules allow for an expansion: rounded down, up,
 // or either way where the rules leave that open.
@@ -106,7 +94,7 @@ Rounded sixteen_digits(const Expansion& x) {
   const std::string tail = x.digits.size() > 16 ? x.digits.substr(16) : "";
   const Sixteen down{std::stoull(first), x.exponent};
   Sixteen up{down.digits + 1, x.exponent};
-  if (up.digits == kTenTo[16]) up = {kTenTo[15], x.exponent + 1};
+  if (up.digits == ten_to(16)) up = {ten_to(15), x.exponent + 1};
   // How the digits after the 16th compare with one half of a unit of the 16th.
   const bool beyond_half_digit = !tail.empty() && tail[0] > '5';
   const bool starts_half = !tail.empty() && tail[0] == '5';
@@ -130,7 +118,7 @@ std::string fixed_from(bool negative, const Sixteen& s, int places) {
   if (dropped <= 0) {
     scaled = std::to_string(s.digits) + std::string(static_cast<std::size_t>(-dropped), '0');
   } else if (dropped <= 16) {
-    scaled = std::to_string((s.digits + 5 * kTenTo[dropped - 1]) / kTenTo[dropped]);
+    scaled = std::to_string((s.digits + 5 * ten_to(dropped - 1)) / ten_to(dropped));
   } else {
     scaled = "0";
   }
@@ -159,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::isfinite(value)) return 0;  // never written; any text will do
 
   if (value == 0) {
-    const std::string want = places == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(places), '0');
+    const std::string want =
+        places == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(places), '0');
     if (text != want) fail(value, places, text, want);
     return 0;
   }
