@@ -1,10 +1,13 @@
 // Fuzzes write_fixed on every finite single-precision value and 0 to 4
-// places against texts worked out here by string arithmetic. Below 10^16 the
-// text is the value's exact decimal expansion (printf prints a double's
-// digits exactly) rounded at the place, an exact half away from zero. From
-// 10^16 up every such value is an integer of 17 or more digits: its first 16
-// digits, rounded at the 16th, followed by zeros (where the digits after the
-// 16th make from one half to 0.5002 of a unit, either rounding is allowed).
+// places against texts worked out here from the rules alone. The float's
+// exact decimal expansion comes from its bits (its significand times a power
+// of two, in whole numbers of any size); it is rounded to 16 significant
+// digits, to the nearest; the 16-digit string is then rounded at the place,
+// a 5 or more in the next digit rounding up in magnitude, by whole-number
+// arithmetic; and the text is laid out from the result. Where the rules leave
+// the 16th digit open (an exact half, and from 10^20 up digits after the
+// 16th from one half to 0.5002 of a unit) either text is accepted, and a text
+// longer than 23 characters, which the rules do not define, is not checked.
 //
 // Input: four bytes, the value's bits; one byte, the places (modulo 5).
 
@@ -18,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "big_number.h"
 #include "console/console_output.h"
 #include "console/number_writers.h"
 
@@ -33,64 +37,100 @@ class CollectedText final : public gpa::TextOutput {
 };
 
 [[noreturn]] void fail(float value, int places, const std::string& got, const std::string& want) {
-  std::fprintf(stderr, "write_fixed(%.9g, %d): got \"%s\", want \"%s\"\n", static_cast<double>(value), places,
-               got.c_str(), want.c_str());
+  std::fprintf(stderr, "write_fixed(%.9g, %d): got \"%s\", want \"%s\"\n",
+               static_cast<double>(value), places, got.c_str(), want.c_str());
   std::abort();
 }
 
-// Adds one to a string of decimal digits; it may grow by one digit.
-std::string plus_one(std::string digits) {
-  std::size_t i = digits.size();
-  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-  if (i == 0) return "1" + digits;
-  ++digits[i - 1];
-  return digits;
-}
+// The exact decimal expansion of a finite, non-zero float's magnitude:
+// 0.digits x 10^exponent, the first digit not 0.
+struct Expansion {
+  std::string digits;
+  int exponent;
+};
 
-std::string zero_places(int places) { return places == 0 ? "" : "." + std::string(static_cast<std::size_t>(places), '0'); }
-
-// The text of a value of magnitude below 10^16 (not zero), from its exact digits.
-std::string exact_text(float value, int places) {
-  char expansion[256];
-  std::snprintf(expansion, sizeof expansion, "%.150f", std::fabs(static_cast<double>(value)));
-  const std::string digits = expansion;
-  const std::size_t point = digits.find('.');
-  const std::string whole = digits.substr(0, point);
-  const std::string fraction = digits.substr(point + 1);
-  std::string kept = whole + fraction.substr(0, static_cast<std::size_t>(places));
-  if (fraction[static_cast<std::size_t>(places)] >= '5') kept = plus_one(kept);
-  const std::size_t whole_size = kept.size() - static_cast<std::size_t>(places);
-  std::string text = std::signbit(value) ? "-" : "";
-  text += kept.substr(0, whole_size);
-  if (places > 0) text += "." + kept.substr(whole_size);
-  return text;
-}
-
-// The texts allowed for a value of 10^16 or more: one, or two in the case
-// where the 16th digit may go either way.
-void large_texts(float value, int places, std::string& down, std::string& up) {
-  char expansion[64];
-  std::snprintf(expansion, sizeof expansion, "%.0f", std::fabs(static_cast<double>(value)));
-  const std::string digits = expansion;
-  const std::string first = digits.substr(0, 16);
-  std::string tail = digits.substr(16);
-  tail.resize(std::max<std::size_t>(tail.size(), 4), '0');
-  const std::string sign = std::signbit(value) ? "-" : "";
-  const auto text = [&](const std::string& sixteen, std::size_t integer_digits) {
-    return sign + sixteen.substr(0, 16) + std::string(integer_digits - 16, '0') + zero_places(places);
-  };
-  const std::string rounded = plus_one(first);
-  const std::string up_text = text(rounded, digits.size() + (rounded.size() > 16 ? 1 : 0));
-  const std::string down_text = text(first, digits.size());
-  const std::string four = tail.substr(0, 4);
-  if (four < "5000") {
-    down = up = down_text;
-  } else if (four >= "5002") {
-    down = up = up_text;
+Expansion exact_expansion(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> 23 & 0xFF);
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  // magnitude = significand * 2^power
+  const std::uint32_t significand = biased == 0 ? fraction : fraction | 0x800000;
+  const int power = (biased == 0 ? 1 : biased) - 127 - 23;
+  BigNumber number(significand);
+  int decimals = 0;  // magnitude = number / 10^decimals
+  if (power >= 0) {
+    number = number.shifted_left(static_cast<std::size_t>(power));
   } else {
-    down = down_text;
-    up = up_text;
+    for (int i = 0; i < -power; ++i) number.multiply_add(5);  // m / 2^k = m * 5^k / 10^k
+    decimals = -power;
   }
+  std::string digits = number.decimal();
+  return {digits, static_cast<int>(digits.size()) - decimals};
+}
+
+// A 16-digit string as a whole number from 10^15 to 10^16 - 1, and its
+// exponent: the value is 0.d1 ... d16 x 10^exponent.
+struct Sixteen {
+  std::uint64_t digits;
+  int exponent;
+};
+
+constexpr std::uint64_t ten_to(int count) {
+  std::uint64_t power = 1;
+  for (int i = 0; i < count; ++i) power *= 10;
+  return power;
+}
+
+// The 16-digit strings the rules allow for an expansion: rounded down, up,
+// or either way where the rules leave that open.
+struct Rounded {
+  Sixteen down, up;
+  bool down_allowed, up_allowed;
+};
+
+Rounded sixteen_digits(const Expansion& x) {
+  std::string first = x.digits.substr(0, 16);
+  first.resize(16, '0');
+  const std::string tail = x.digits.size() > 16 ? x.digits.substr(16) : "";
+  const Sixteen down{std::stoull(first), x.exponent};
+  Sixteen up{down.digits + 1, x.exponent};
+  if (up.digits == ten_to(16)) up = {ten_to(15), x.exponent + 1};
+  // How the digits after the 16th compare with one half of a unit of the 16th.
+  const bool beyond_half_digit = !tail.empty() && tail[0] > '5';
+  const bool starts_half = !tail.empty() && tail[0] == '5';
+  const bool exact_half = starts_half && tail.find_first_not_of('0', 1) == std::string::npos;
+  const bool above_half = beyond_half_digit || (starts_half && !exact_half);
+  // From 10^20 up: from one half to 0.5002 of a unit may go either way.
+  std::string four = tail.substr(0, 4);
+  four.resize(4, '0');
+  const bool open_window = x.exponent >= 21 && (four == "5000" || four == "5001");
+  if (exact_half || open_window) return {down, up, true, true};
+  return {down, up, !above_half, above_half};
+}
+
+// The text of a non-zero value, given its sign and its 16-digit string,
+// with `places` places: the 16-digit value times 10^places rounded to a
+// whole number (a 5 or more in the first digit dropped rounds up), laid out
+// with a point in front of its last `places` digits.
+std::string fixed_from(bool negative, const Sixteen& s, int places) {
+  const int dropped = 16 - s.exponent - places;  // digits of the 16 that fall behind the last place
+  std::string scaled;
+  if (dropped <= 0) {
+    scaled = std::to_string(s.digits) + std::string(static_cast<std::size_t>(-dropped), '0');
+  } else if (dropped <= 16) {
+    scaled = std::to_string((s.digits + 5 * ten_to(dropped - 1)) / ten_to(dropped));
+  } else {
+    scaled = "0";
+  }
+  if (scaled.size() < static_cast<std::size_t>(places) + 1) {
+    scaled.insert(0, static_cast<std::size_t>(places) + 1 - scaled.size(), '0');
+  }
+  const std::size_t whole = scaled.size() - static_cast<std::size_t>(places);
+  std::string text = negative ? "-" : "";
+  text += scaled.substr(0, whole);
+  if (places > 0) text += "." + scaled.substr(whole);
+  return text;
 }
 
 }  // namespace
@@ -108,15 +148,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::isfinite(value)) return 0;  // never written; any text will do
 
   if (value == 0) {
-    const std::string want = "0" + zero_places(places);
+    const std::string want =
+        places == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(places), '0');
     if (text != want) fail(value, places, text, want);
-  } else if (std::fabs(value) < 1e16f) {
-    const std::string want = exact_text(value, places);
-    if (text != want) fail(value, places, text, want);
-  } else {
-    std::string down, up;
-    large_texts(value, places, down, up);
-    if (text != down && text != up) fail(value, places, text, down);
+    return 0;
   }
+  const Rounded r = sixteen_digits(exact_expansion(value));
+  const bool negative = std::signbit(value);
+  const std::string down = fixed_from(negative, r.down, places);
+  const std::string up = fixed_from(negative, r.up, places);
+  if ((r.down_allowed && text == down) || (r.up_allowed && text == up)) return 0;
+  // A text the rules allow that is longer than 23 characters: no text is defined.
+  if ((r.down_allowed && down.size() > 23) || (r.up_allowed && up.size() > 23)) return 0;
+  fail(value, places, text, r.down_allowed ? down : up);
   return 0;
 }
