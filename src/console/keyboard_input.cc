@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -13,6 +12,27 @@ namespace {
 
 constexpr std::size_t kWholeNumberToken = 16;
 constexpr std::size_t kRealToken = 20;
+
+// The characters a read has collected, at most `Capacity` of them, kept in
+// the object itself. The reads stop collecting at a full token.
+template <std::size_t Capacity>
+class Token {
+ public:
+  bool empty() const { return size_ == 0; }
+  bool full() const { return size_ == Capacity; }
+  std::size_t size() const { return size_; }
+  char operator[](std::size_t i) const { return chars_[i]; }
+  char back() const { return chars_[size_ - 1]; }
+  void push_back(char c) {
+    if (size_ < Capacity) chars_[size_++] = c;
+  }
+  void pop_back() { --size_; }
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  char chars_[Capacity];
+  std::size_t size_ = 0;
+};
 
 bool is_white_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_decimal(int c) { return c >= '0' && c <= '9'; }
@@ -58,14 +78,17 @@ long long decimal_order(std::string_view mantissa, long long exponent) {
 // The double-precision value of a real's token, by the read's rules: every
 // zero is +0, a magnitude beyond double precision is its largest finite value
 // and a magnitude below the smallest normal one is +0.
-double convert_real(const std::string& token, std::size_t mantissa_digits) {
+double convert_real(std::string_view token, std::size_t mantissa_digits) {
   if (mantissa_digits == 0) return 0.0;
   std::size_t i = 0;
   const bool negative = token[0] == '-';
   if (token[0] == '+' || token[0] == '-') i = 1;
-  std::string mantissa;
-  while (i < token.size() && token[i] != 'e' && token[i] != 'E') mantissa += token[i++];
-  std::string text = mantissa;
+  const std::size_t mantissa_at = i;
+  while (i < token.size() && token[i] != 'e' && token[i] != 'E') ++i;
+  const std::string_view mantissa = token.substr(mantissa_at, i - mantissa_at);
+  // The cleaned text, no longer than the token and ended by a NUL.
+  char text[kRealToken + 1];
+  std::size_t length = mantissa.copy(text, mantissa.size());
   long long exponent = 0;
   if (i < token.size()) {  // the exponent counts only as a letter, one sign at most, digits
     std::size_t j = i + 1;
@@ -74,20 +97,21 @@ double convert_real(const std::string& token, std::size_t mantissa_digits) {
     const std::size_t digits_at = j;
     while (j < token.size() && is_decimal(token[j])) ++j;
     if (j == token.size() && j > digits_at) {
-      text += 'e';
-      if (exponent_negative) text += '-';
-      text.append(token, digits_at, std::string::npos);
+      text[length++] = 'e';
+      if (exponent_negative) text[length++] = '-';
+      length += token.substr(digits_at).copy(text + length, kRealToken - length);
       for (std::size_t k = digits_at; k < token.size() && exponent < 100000; ++k) {
         exponent = exponent * 10 + (token[k] - '0');
       }
       if (exponent_negative) exponent = -exponent;
     }
   }
+  text[length] = '\0';
   double v = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [end, error] = std::from_chars(text, text + length, v);
   if (error == std::errc::result_out_of_range) {
     v = decimal_order(mantissa, exponent) > 0 ? std::numeric_limits<double>::max() : 0.0;
-  } else if (error != std::errc() || end != text.data() + text.size()) {
+  } else if (error != std::errc() || end != text + length) {
     v = 0.0;  // cannot happen for a token the read has collected
   }
   if (std::fabs(v) < std::numeric_limits<double>::min()) return 0.0;  // also turns -0 into +0
@@ -139,10 +163,10 @@ bool read_option(KeyboardInput& in, char& target) {
 bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
   if (!begin_read(in)) return false;
   enum class Base { automatic, octal, hexadecimal } base = Base::automatic;
-  std::string token;
+  Token<kWholeNumberToken> token;
   std::size_t digits = 0;
   for (;;) {
-    if (token.size() == kWholeNumberToken) break;
+    if (token.full()) break;
     const int c = in.peek();
     if (c == kEndOfInput) {
       in.set_at_end();
@@ -150,7 +174,7 @@ bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
     }
     const bool signed_token = !token.empty() && (token[0] == '+' || token[0] == '-');
     if ((c == '+' || c == '-') && token.empty()) {
-      token += static_cast<char>(c);
+      token.push_back(static_cast<char>(c));
       in.consume();
       continue;
     }
@@ -159,7 +183,7 @@ bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
       if (c == 'x' || c == 'X') {
         base = Base::hexadecimal;
         digits = 0;  // the 0 is part of the prefix now
-        token += static_cast<char>(c);
+        token.push_back(static_cast<char>(c));
         in.consume();
         continue;
       }
@@ -170,17 +194,23 @@ bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
                                                  : is_decimal(c);
     if (!digit) break;
     ++digits;
-    token += static_cast<char>(c);
+    token.push_back(static_cast<char>(c));
     in.consume();
   }
   if (digits == 0) {
     in.set_failed();
+    // Giving back cannot fail (see KeyboardInput::kGiveBackLimit); if it did,
+    // the bad flag would say so, and the rest would stay consumed.
     while (!token.empty()) {
-      in.give_back(token.back());
+      if (!in.give_back(token.back())) {
+        in.set_bad();
+        break;
+      }
       token.pop_back();
     }
+    token = {};
   }
-  if (token.size() == kWholeNumberToken) in.set_failed();
+  if (token.full()) in.set_failed();
 
   std::uint64_t magnitude = 0;
   bool negative = false;
@@ -208,13 +238,13 @@ bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
 
 bool read_real(KeyboardInput& in, float& target) {
   if (!begin_read(in)) return false;
-  std::string token;
+  Token<kRealToken> token;
   std::size_t mantissa_digits = 0;
   std::size_t exponent_digits = 0;
   bool point = false;
   bool exponent_letter = false;
   for (;;) {
-    if (token.size() == kRealToken) break;
+    if (token.full()) break;
     const int c = in.peek();
     if (c == kEndOfInput) {
       in.set_at_end();
@@ -231,16 +261,19 @@ bool read_real(KeyboardInput& in, float& target) {
     } else {
       break;
     }
-    token += static_cast<char>(c);
+    token.push_back(static_cast<char>(c));
     in.consume();
   }
   if (exponent_letter && exponent_digits == 0) {
-    in.give_back(token.back());
-    token.pop_back();
+    // Cannot fail either; if it did, the token would keep the character.
+    if (in.give_back(token.back()))
+      token.pop_back();
+    else
+      in.set_failed();
   }
-  if (mantissa_digits == 0 || token.size() == kRealToken) in.set_failed();
+  if (mantissa_digits == 0 || token.full()) in.set_failed();
   if (token.empty()) return in.succeeded();
-  target = store_real(convert_real(token, mantissa_digits));
+  target = store_real(convert_real(token.view(), mantissa_digits));
   return in.succeeded();
 }
 
