@@ -46,6 +46,10 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     }
     ::dup2(err_pipe[1], 2);
     ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    for (const RunOptions::Limit& limit : options.limits) {
+      const rlimit value{limit.value, limit.value};
+      if (::setrlimit(limit.resource, &value) != 0) ::_exit(126);
+    }
     ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
     ::_exit(127);
   }
