@@ -45,19 +45,107 @@ int digit_value(char c) {
   return (c | 0x20) - 'a' + 10;
 }
 
+// A whole number's token as collected: its characters and the base its
+// prefix chose.
+enum class Base { automatic, octal, hexadecimal };
+using WholeNumberToken = Token<kWholeNumberToken>;
+struct CollectedWholeNumber {
+  WholeNumberToken token;
+  Base base = Base::automatic;
+  std::size_t digits = 0;    // digits of the base collected (a 0x prefix has none)
+  bool input_ended = false;  // the input ended before the token did
+};
+
+// Consumes the longest whole-number token at the front of `in`: an optional
+// sign, then digits; a single 0 makes the base octal, or hexadecimal behind
+// an x. Stops at a full token, at the end of the input and in front of the
+// first character that does not belong.
+CollectedWholeNumber collect_whole_number(KeyboardInput& in) {
+  CollectedWholeNumber collected;
+  WholeNumberToken& token = collected.token;
+  while (!token.full()) {
+    const int c = in.peek();
+    if (c == kEndOfInput) {
+      collected.input_ended = true;
+      break;
+    }
+    if ((c == '+' || c == '-') && token.empty()) {
+      token.push_back(static_cast<char>(c));
+      in.consume();
+      continue;
+    }
+    const bool signed_token = !token.empty() && (token[0] == '+' || token[0] == '-');
+    if (collected.base == Base::automatic && collected.digits == 1 &&
+        token.size() == (signed_token ? 2u : 1u) && token.back() == '0') {
+      if (c == 'x' || c == 'X') {
+        collected.base = Base::hexadecimal;
+        collected.digits = 0;  // the 0 is part of the prefix now
+        token.push_back(static_cast<char>(c));
+        in.consume();
+        continue;
+      }
+      collected.base = Base::octal;
+    }
+    const bool digit = collected.base == Base::hexadecimal ? is_hexadecimal(c)
+                       : collected.base == Base::octal     ? is_octal(c)
+                                                           : is_decimal(c);
+    if (!digit) break;
+    ++collected.digits;
+    token.push_back(static_cast<char>(c));
+    in.consume();
+  }
+  return collected;
+}
+
+// The 32-bit conversion of a token: its digits' magnitude in the token's
+// base, and whether a minus sign stands in front. An empty token is 0.
+struct Magnitude {
+  std::uint64_t value = 0;
+  bool negative = false;
+};
+
+Magnitude whole_number_magnitude(const WholeNumberToken& token, Base base) {
+  Magnitude magnitude;
+  if (token.empty()) return magnitude;
+  std::size_t i = 0;
+  magnitude.negative = token[0] == '-';
+  if (token[0] == '+' || token[0] == '-') ++i;
+  unsigned radix = 10;
+  if (base == Base::hexadecimal) {
+    radix = 16;
+    i += 2;
+  } else if (base == Base::octal) {
+    radix = 8;
+  }
+  for (; i < token.size(); ++i) {
+    // at most 16 characters: no digit string here can overflow 64 bits
+    magnitude.value = magnitude.value * radix + static_cast<unsigned>(digit_value(token[i]));
+  }
+  return magnitude;
+}
+
 // The value stored for a whole number's 32-bit conversion, and whether it fails.
 struct Stored {
   std::uint16_t value;
   bool failed;
 };
 
-Stored store_whole_number(std::uint64_t magnitude, bool negative) {
-  constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
-  if (magnitude > kMax32) return {65535, true};
-  const std::uint64_t r = (negative && magnitude != 0) ? (kMax32 + 1 - magnitude) : magnitude;
+constexpr std::uint64_t kTwoToThe32 = std::uint64_t{1} << 32;
+// The 32-bit form of -32768: from 65536 up to this one, a conversion does not
+// fit in 16 bits, neither as it is nor as a small negative number.
+constexpr std::uint64_t kLargestRefused = kTwoToThe32 - 32768;
+// What takes the 32-bit forms of -32767 to -1 (kLargestRefused + 1 and up) to
+// their 16-bit forms, 32769 to 65535.
+constexpr std::uint64_t kThirtyTwoToSixteenBits = kTwoToThe32 - 65536;
+static_assert(kLargestRefused == 4294934528u && kThirtyTwoToSixteenBits == 4294901760u);
+
+Stored store_whole_number(Magnitude magnitude) {
+  if (magnitude.value >= kTwoToThe32) return {65535, true};
+  const std::uint64_t r =
+      (magnitude.negative && magnitude.value != 0) ? kTwoToThe32 - magnitude.value : magnitude.value;
   if (r <= 65535) return {static_cast<std::uint16_t>(r), false};
-  if (r <= 4294934528u) return {65535, true};
-  return {static_cast<std::uint16_t>(r - 4294901760u), false};
+  if (r <= kLargestRefused) return {65535, true};
+  return {static_cast<std::uint16_t>(r - kThirtyTwoToSixteenBits), false};
 }
 
 // The power of ten of the first significant digit of `mantissa` (digits with
@@ -162,42 +250,10 @@ bool read_option(KeyboardInput& in, char& target) {
 
 bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
   if (!begin_read(in)) return false;
-  enum class Base { automatic, octal, hexadecimal } base = Base::automatic;
-  Token<kWholeNumberToken> token;
-  std::size_t digits = 0;
-  for (;;) {
-    if (token.full()) break;
-    const int c = in.peek();
-    if (c == kEndOfInput) {
-      in.set_at_end();
-      break;
-    }
-    const bool signed_token = !token.empty() && (token[0] == '+' || token[0] == '-');
-    if ((c == '+' || c == '-') && token.empty()) {
-      token.push_back(static_cast<char>(c));
-      in.consume();
-      continue;
-    }
-    if (base == Base::automatic && digits == 1 && token.size() == (signed_token ? 2u : 1u) &&
-        token.back() == '0') {
-      if (c == 'x' || c == 'X') {
-        base = Base::hexadecimal;
-        digits = 0;  // the 0 is part of the prefix now
-        token.push_back(static_cast<char>(c));
-        in.consume();
-        continue;
-      }
-      base = Base::octal;
-    }
-    const bool digit = base == Base::hexadecimal ? is_hexadecimal(c)
-                       : base == Base::octal     ? is_octal(c)
-                                                 : is_decimal(c);
-    if (!digit) break;
-    ++digits;
-    token.push_back(static_cast<char>(c));
-    in.consume();
-  }
-  if (digits == 0) {
+  CollectedWholeNumber collected = collect_whole_number(in);
+  WholeNumberToken& token = collected.token;
+  if (collected.input_ended) in.set_at_end();
+  if (collected.digits == 0) {
     in.set_failed();
     // Giving back cannot fail (see KeyboardInput::kGiveBackLimit); if it did,
     // the bad flag would say so, and the rest would stay consumed.
@@ -212,25 +268,7 @@ bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
   }
   if (token.full()) in.set_failed();
 
-  std::uint64_t magnitude = 0;
-  bool negative = false;
-  if (!token.empty()) {
-    std::size_t i = 0;
-    negative = token[0] == '-';
-    if (token[0] == '+' || token[0] == '-') ++i;
-    unsigned radix = 10;
-    if (base == Base::hexadecimal) {
-      radix = 16;
-      i += 2;
-    } else if (base == Base::octal) {
-      radix = 8;
-    }
-    for (; i < token.size(); ++i) {
-      // at most 16 characters: no digit string here can overflow 64 bits
-      magnitude = magnitude * radix + static_cast<unsigned>(digit_value(token[i]));
-    }
-  }
-  const Stored stored = store_whole_number(magnitude, negative);
+  const Stored stored = store_whole_number(whole_number_magnitude(token, collected.base));
   target = stored.value;
   if (stored.failed) in.set_failed();
   return in.succeeded();
