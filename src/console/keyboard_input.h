@@ -56,6 +56,11 @@ class KeyboardInput final : public InputStream {
   static constexpr std::size_t kGiveBackLimit = 3;
 
  private:
+  // The reads that set the stream's flags.
+  friend bool begin_read(KeyboardInput& in);
+  friend bool read_whole_number(KeyboardInput& in, std::uint16_t& target);
+  friend bool read_real(KeyboardInput& in, float& target);
+
   std::unique_ptr<char[]> block_;
   TextReader reader_;
   ConsoleOutput& console_;

@@ -20,7 +20,15 @@
 #include "console/input_stream.h"
 #include "support/temp_dir.h"
 
-namespace gpa::testing {
+namespace gpa {
+
+// Marks a stream failed while its file still has characters, which no read
+// does: a failed open leaves no file.
+struct InputStreamTestAccess {
+  static void set_failed(InputStream& in) { in.set_failed(); }
+};
+
+namespace testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -342,7 +350,7 @@ TEST_F(DataFileTest, AStreamMarkedFailedReadsNothingMoreOfItsFile) {
   char c = 'q';
   ASSERT_TRUE(read_character(file, c));
   EXPECT_EQ('3', c);
-  file.set_failed();
+  InputStreamTestAccess::set_failed(file);
   EXPECT_FALSE(read_character(file, c));
   EXPECT_EQ('3', c);
   EXPECT_TRUE(file.read_run().empty());
@@ -534,4 +542,5 @@ TEST_F(DataFileTest, DeleteUserFilesPassesOverDirectoriesOfEveryName) {
 }
 
 }  // namespace
-}  // namespace gpa::testing
+}  // namespace testing
+}  // namespace gpa
