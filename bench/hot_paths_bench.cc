@@ -78,8 +78,8 @@ void BM_FixedText(benchmark::State& state) {
   const int places = static_cast<int>(state.range(0));
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string text = fixed_text(kGpas[i], places);
-    benchmark::DoNotOptimize(text.data());
+    const FixedText text = fixed_text(kGpas[i], places);
+    benchmark::DoNotOptimize(text.view().data());
     i = (i + 1) % std::size(kGpas);
   }
   state.SetItemsProcessed(state.iterations());

@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&value, data, sizeof value);
   const int places = data[4] % 5;
 
-  const std::string text = gpa::fixed_text(value, places);
+  const std::string text(gpa::fixed_text(value, places).view());
   CollectedText written;
   gpa::write_fixed(written, value, places);
   if (written.text() != text) fail(value, places, written.text(), text);

@@ -2,8 +2,8 @@
 // flushed, and (elsewhere) the data files.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "platform/byte_streams.h"
@@ -20,10 +20,11 @@ class TextOutput {
   ~TextOutput() = default;
 };
 
-// Standard output, held back in a buffer. The text reaches the sink when
-// flush() is called (before every keyboard read and at the end of the
-// program) or when a large amount is waiting. Text the system refuses is
-// dropped; the program goes on.
+// Standard output, held back in a buffer of fixed size that is part of the
+// object, so that holding text never allocates. The text reaches the sink
+// when flush() is called (before every keyboard read and at the end of the
+// program) or when the buffer is full; a text too long to be held goes to
+// the sink at once. Text the system refuses is dropped; the program goes on.
 class ConsoleOutput final : public TextOutput {
  public:
   explicit ConsoleOutput(ByteSink& sink) : sink_(sink) {}
@@ -31,19 +32,32 @@ class ConsoleOutput final : public TextOutput {
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   void write(std::string_view text) override {
-    held_.append(text);
-    if (held_.size() >= kFlushAt) flush();
+    if (text.size() < kFlushAt - held_) {
+      std::copy(text.begin(), text.end(), buffer_ + held_);
+      held_ += text.size();
+    } else {
+      write_past_end(text);
+    }
   }
   // Delivers everything held, offering the sink the rest again after a
   // partial write; makes no call on the sink when nothing is held.
   void flush();
 
-  // How much text is held before it is sent without waiting for a flush.
+  // How much text is held before it is sent without waiting for a flush:
+  // the size of the buffer.
   static constexpr std::size_t kFlushAt = std::size_t{1} << 18;
 
  private:
+  // A write that fills the buffer: what is held is completed and sent.
+  void write_past_end(std::string_view text);
+  // Offers `text` to the sink until it has taken all or takes nothing.
+  void deliver(std::string_view text);
+
   ByteSink& sink_;
-  std::string held_;
+  std::size_t held_ = 0;
+  // Left uninitialised: in the program the console is a static object, so
+  // the buffer costs no page until text is held in it.
+  char buffer_[kFlushAt];
 };
 
 }  // namespace gpa

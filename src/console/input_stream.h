@@ -6,6 +6,8 @@ namespace gpa {
 
 // The flags of an input stream. The end-of-input flag is cleared only when a
 // character is given back; the failed and bad flags, once set, stay set.
+// Only the reads and the opens set them: the streams themselves and the read
+// functions that are their friends.
 class InputStream {
  public:
   InputStream() = default;
@@ -19,10 +21,6 @@ class InputStream {
   // What every read returns: true unless the failed or bad flag is set.
   bool succeeded() const { return !failed_ && !bad_; }
 
-  void set_at_end() { at_end_ = true; }
-  void set_failed() { failed_ = true; }
-  void set_bad() { bad_ = true; }
-
   // The next character (0 to 255) without consuming it, or kEndOfInput.
   virtual int peek() = 0;
   // Consumes the character that peek() has just returned.
@@ -30,9 +28,16 @@ class InputStream {
 
  protected:
   ~InputStream() = default;
+  void set_at_end() { at_end_ = true; }
+  void set_failed() { failed_ = true; }
+  void set_bad() { bad_ = true; }
   void clear_at_end() { at_end_ = false; }
 
  private:
+  friend bool read_character(InputStream& in, char& target);
+  // Lets a test put a stream into a state that no read reaches.
+  friend struct InputStreamTestAccess;
+
   bool at_end_ = false;
   bool failed_ = false;
   bool bad_ = false;

@@ -4,9 +4,9 @@
 // and the value it leaves in its target.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "platform/byte_streams.h"
 #include "console/console_output.h"
@@ -17,38 +17,55 @@ namespace gpa {
 
 // Standard input under the text convention. Keeps the characters read ahead,
 // so a read can look at the next one and give consumed characters back to
-// the front; the give-back has no limit, so the bad flag is never needed.
-// Flushes the console before every keyboard read on a good stream.
+// the front. Flushes the console before every keyboard read on a good stream.
 class KeyboardInput final : public InputStream {
  public:
   // `source` and `console` outlive this.
   KeyboardInput(ByteSource& source, ConsoleOutput& console);
 
   int peek() override {
-    if (!given_back_.empty()) return static_cast<unsigned char>(given_back_.back());
+    if (given_back_count_ > 0) return static_cast<unsigned char>(given_back_[given_back_count_ - 1]);
     return reader_.peek();
   }
   void consume() override {
-    if (!given_back_.empty())
-      given_back_.pop_back();
+    if (given_back_count_ > 0)
+      --given_back_count_;
     else
       reader_.consume();
   }
   // Puts `c` in front of the pending characters and clears end-of-input.
-  void give_back(char c) {
-    given_back_.push_back(c);
+  // False, with nothing changed, when kGiveBackLimit characters given back
+  // are pending already: the character cannot be given back.
+  bool give_back(char c) {
+    if (given_back_count_ == kGiveBackLimit) return false;
+    given_back_[given_back_count_++] = c;
     clear_at_end();
+    return true;
   }
   void flush_console() { console_.flush(); }
 
   // How many bytes one read of standard input asks for.
   static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 
+  // How many given-back characters can be pending at once. A read gives back
+  // only characters it has consumed itself, and it consumes the pending ones
+  // first: so after a read no more are pending than before it or than it
+  // gave back. The most one read gives back are the three characters of a
+  // whole number without a digit, such as -0x; a real gives back one.
+  // Starting from none, no more than three are ever pending.
+  static constexpr std::size_t kGiveBackLimit = 3;
+
  private:
+  // The reads that set the stream's flags.
+  friend bool begin_read(KeyboardInput& in);
+  friend bool read_whole_number(KeyboardInput& in, std::uint16_t& target);
+  friend bool read_real(KeyboardInput& in, float& target);
+
   std::unique_ptr<char[]> block_;
   TextReader reader_;
   ConsoleOutput& console_;
-  std::string given_back_;  // the last character is the next one read
+  char given_back_[kGiveBackLimit];  // the last one is the next one read
+  std::size_t given_back_count_ = 0;
 };
 
 // The start of every keyboard read: adds the failed flag and returns false on

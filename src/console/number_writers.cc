@@ -3,9 +3,43 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <system_error>
 
 namespace gpa {
+namespace {
+
+constexpr int kSignificant = 16;
+
+// The first 16 significant digits of a positive finite `magnitude`, correctly
+// rounded, as 0.d1 d2 ... d16 x 10^exponent.
+struct DigitString {
+  char digits[kSignificant];
+  int exponent;
+};
+
+// False only if the conversion does not give the form d.ddddddddddddddde±x,
+// which a finite double always has.
+bool digit_string(double magnitude, DigitString& out) {
+  char scientific[32];
+  const auto converted = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                       std::chars_format::scientific, kSignificant - 1);
+  if (converted.ec != std::errc()) return false;
+  const std::string_view text(scientific, static_cast<std::size_t>(converted.ptr - scientific));
+  const std::size_t e = text.find('e');
+  if (e != kSignificant + 1 || text[1] != '.') return false;
+  const char* from = text.data() + e + 1;
+  const char* end = text.data() + text.size();
+  if (from != end && *from == '+') ++from;  // from_chars takes a minus sign only
+  int exponent = 0;
+  const auto parsed = std::from_chars(from, end, exponent);
+  if (parsed.ec != std::errc() || parsed.ptr != end) return false;
+  out.digits[0] = text[0];
+  std::copy_n(text.data() + 2, kSignificant - 1, out.digits + 1);
+  out.exponent = exponent + 1;
+  return true;
+}
+
+}  // namespace
 
 void write_whole_number(TextOutput& out, std::uint16_t value) {
   char digits[8];
@@ -13,58 +47,73 @@ void write_whole_number(TextOutput& out, std::uint16_t value) {
   out.write({digits, static_cast<std::size_t>(result.ptr - digits)});
 }
 
-std::string fixed_text(float value, int places) {
-  constexpr int kSignificant = 16;
+FixedText fixed_text(float value, int places) {
   places = std::clamp(places, 0, 6);
-  std::string zero_places;  // the fraction of a zero: nothing, or a point and zeros
-  if (places > 0) zero_places.append(1, '.').append(static_cast<std::size_t>(places), '0');
-  if (value == 0) return "0" + zero_places;
+  FixedText text;
+  const auto write_zero = [&text, places] {
+    text.append('0');
+    if (places > 0) {
+      text.append('.');
+      text.append(static_cast<std::size_t>(places), '0');
+    }
+  };
+  if (value == 0) {
+    write_zero();
+    return text;
+  }
 
-  std::string text = std::signbit(value) ? "-" : "";
+  if (std::signbit(value)) text.append('-');
   const double magnitude = std::fabs(static_cast<double>(value));
-  if (!std::isfinite(magnitude)) return text + (std::isnan(magnitude) ? "nan" : "inf");
-
-  // d.ddddddddddddddde±x: the 16 digits, correctly rounded, and their exponent.
-  char scientific[40];
-  const auto converted = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
-                                       std::chars_format::scientific, kSignificant - 1);
-  *converted.ptr = '\0';
-  std::string digits(1, scientific[0]);
-  digits.append(scientific + 2, kSignificant - 1);
-  // As 0.d1 d2 ... d16 x 10^exponent.
-  int exponent = std::atoi(scientific + kSignificant + 2) + 1;
+  if (!std::isfinite(magnitude)) {
+    text.append(std::isnan(magnitude) ? "nan" : "inf");
+    return text;
+  }
+  DigitString digits;
+  if (!digit_string(magnitude, digits)) return text;  // cannot happen: a finite value
+  int exponent = digits.exponent;
 
   const int kept_count = exponent + places;
-  if (kept_count < 0) return text + "0" + zero_places;
-  std::string kept = digits.substr(0, static_cast<std::size_t>(std::min(kept_count, kSignificant)));
-  if (kept_count > kSignificant) kept.append(static_cast<std::size_t>(kept_count - kSignificant), '0');
-  const int next = kept_count < kSignificant ? digits[static_cast<std::size_t>(kept_count)] - '0' : 0;
+  if (kept_count < 0) {
+    write_zero();
+    return text;
+  }
+  // The retained digits, with room for a carry in front: at most 39 integer
+  // digits and 6 places.
+  char kept_digits[1 + 39 + 6];
+  char* kept = kept_digits + 1;
+  const int copied = std::min(kept_count, kSignificant);
+  std::copy_n(digits.digits, copied, kept);
+  std::fill(kept + copied, kept + kept_count, '0');
+  const int next = kept_count < kSignificant ? digits.digits[kept_count] - '0' : 0;
+  std::size_t kept_size = static_cast<std::size_t>(kept_count);
   if (next >= 5) {
-    std::size_t i = kept.size();
+    std::size_t i = kept_size;
     while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
     if (i > 0) {
       ++kept[i - 1];
     } else {  // the carry adds a digit in front
-      kept.insert(kept.begin(), '1');
+      *--kept = '1';
+      ++kept_size;
       ++exponent;
     }
   }
+  const std::string_view retained(kept, kept_size);
 
   std::size_t used = 0;
   if (exponent > 0) {
     used = static_cast<std::size_t>(exponent);
-    text.append(kept, 0, used);
+    text.append(retained.substr(0, used));
   } else {
-    text += '0';
+    text.append('0');
   }
   if (places > 0) {
-    text += '.';
+    text.append('.');
     if (exponent < 0) text.append(static_cast<std::size_t>(std::min(places, -exponent)), '0');
-    text.append(kept, used, std::string::npos);
+    text.append(retained.substr(used));
   }
   return text;
 }
 
-void write_fixed(TextOutput& out, float value, int places) { out.write(fixed_text(value, places)); }
+void write_fixed(TextOutput& out, float value, int places) { out.write(fixed_text(value, places).view()); }
 
 }  // namespace gpa

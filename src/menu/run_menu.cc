@@ -1,5 +1,7 @@
 #include "menu/run_menu.h"
 
+#include <string_view>
+
 #include "console/console.h"
 #include "gpa/calculate_gpa.h"
 #include "menu/exit_program.h"
@@ -10,37 +12,44 @@
 namespace gpa {
 namespace {
 
+// One option of the main menu: its letter, the line that offers it and what
+// runs when it is chosen.
 struct MenuEntry {
   char letter;
+  std::string_view label;
   void (*handler)();
 };
 
 constexpr MenuEntry kMainMenu[] = {
-    {'A', add_grade_points_and_hours},
-    {'B', display_grade_points},
-    {'C', display_hours},
-    {'D', display_previous_gpa},
-    {'E', calculate_gpa},
-    {'F', delete_user_files},
-    {'G', exit_program},
+    {'A', "Add grade points and hours", add_grade_points_and_hours},
+    {'B', "Display grade points", display_grade_points},
+    {'C', "Display hours", display_hours},
+    {'D', "Display previously calculated GPA", display_previous_gpa},
+    {'E', "Calculate GPA", calculate_gpa},
+    {'F', "Delete all user files", delete_user_files},
+    {'G', "Exit program", exit_program},
 };
 
-constexpr const char* kMenuText =
-    "\n(A) Add grade points and hours\n"
-    "(B) Display grade points\n"
-    "(C) Display hours\n"
-    "(D) Display previously calculated GPA\n"
-    "(E) Calculate GPA\n"
-    "(F) Delete all user files\n"
-    "(G) Exit program\n"
-    "\nInput option ";
+// An empty line, a line "(letter) label" for each option, an empty line and
+// the prompt.
+void write_menu(ConsoleOutput& out) {
+  out.write("\n");
+  for (const MenuEntry& entry : kMainMenu) {
+    out.write("(");
+    out.write({&entry.letter, 1});
+    out.write(") ");
+    out.write(entry.label);
+    out.write("\n");
+  }
+  out.write("\nInput option ");
+}
 
 }  // namespace
 
 void run_menu() {
   console_output().write("\nGrade Point Average Calculator\n");
   for (;;) {
-    console_output().write(kMenuText);
+    write_menu(console_output());
     char option = 0;
     // With no letter to be had the user can choose nothing more: end quietly
     // rather than repeat an earlier option.

@@ -81,15 +81,20 @@ class DataFileStream final : public InputStream, public TextOutput {
 
 // Opens `name` in the current directory. A file that does not exist is
 // created (except in read_existing mode); one that exists but is refused is
-// never replaced. The read modes open an ordinary file only; a directory of
-// that name fails in every mode. Writes nothing to the console.
+// never replaced. The read modes open an ordinary file only. The write modes
+// (append, replace) take whatever opens for writing under the name: an
+// ordinary file, but also a device, or a named pipe that has a reader (one
+// without a reader is refused at once). A directory of that name fails in
+// every mode. Writes nothing to the console.
 DataFileStream open_data_file(const char* name, data_file_mode mode);
 
 // Sends the buffered characters to the file, then releases it. Reports nothing.
 void close_data_file(DataFileStream& file);
 
-// Option F: deletes GPTS, HOURS and GPA, passing over every refusal (a
-// directory of the name stays). Writes nothing.
+// Option F: deletes whatever stands under the names GPTS, HOURS and GPA
+// except a directory: an ordinary file, but also a named pipe, a device node
+// or a symbolic link (the link, not what it points to). Passes over every
+// refusal, so a directory of the name stays. Writes nothing.
 void delete_user_files();
 
 }  // namespace gpa

@@ -173,6 +173,23 @@ TEST(ReadWholeNumber, GivenBackCharactersComeBeforeNewerInput) {
   }
 }
 
+TEST(KeyboardInput, GivesBackAtMostWhatOneReadCanNeed) {
+  // The longest give-back of a read, -0x, fills the give-back: a fourth
+  // character is refused and changes nothing.
+  Keyboard keyboard("-0x\n");
+  std::uint16_t value = kUntouchedWhole;
+  EXPECT_FALSE(read_whole_number(keyboard.in, value));
+  EXPECT_EQ("failed", flags(keyboard.in));
+  EXPECT_FALSE(keyboard.in.give_back('+'));
+  EXPECT_EQ("failed", flags(keyboard.in));
+  EXPECT_EQ("-0x\n", remaining(keyboard.in));
+
+  Keyboard direct("5");
+  for (const char c : {'x', '0', '-'}) EXPECT_TRUE(direct.in.give_back(c));
+  EXPECT_FALSE(direct.in.give_back('+'));
+  EXPECT_EQ("-0x5", remaining(direct.in));
+}
+
 TEST(ReadReal, StoresFlagsAndLeavesTheRest) {
   static const struct {
     const char* typed;

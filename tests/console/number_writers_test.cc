@@ -108,7 +108,7 @@ TEST(WriteFixed, WorkedExamples) {
       EXPECT_EQ(c.exact, static_cast<double>(c.value));
     }
     EXPECT_EQ(c.text, fixed(c.value, c.places));
-    EXPECT_EQ(c.text, fixed_text(c.value, c.places));
+    EXPECT_EQ(c.text, fixed_text(c.value, c.places).view());
   }
 }
 
@@ -155,10 +155,23 @@ TEST(WriteFixed, LongerTextsAreWrittenWhole) {
   }
 }
 
-TEST(WriteFixed, MoreThanFourPlacesCountAsSix) {
-  EXPECT_EQ("0.125000", fixed(0.125f, 7));
-  EXPECT_EQ("0.000001", fixed(0.0000006f, 9));
-  EXPECT_EQ("0.000000", fixed(0.0000005f, 9));  // 4.99999998...e-7
+TEST(WriteFixed, PlacesOutsideZeroToSixCountAsTheNearestEnd) {
+  static const FixedCase kCases[] = {
+      {"5 places stay 5", 0.125f, 0, 5, "0.12500"},
+      {"6 places", 0.0000006f, 0, 6, "0.000001"},
+      {"7 places count as 6", 0.125f, 0, 7, "0.125000"},
+      {"9 places count as 6", 0.0000006f, 0, 9, "0.000001"},
+      {"9 places, 4.99999998...e-7", 0.0000005f, 0, 9, "0.000000"},
+      {"-1 place counts as 0", 2.5f, 0, -1, "3"},
+      {"the longest text: the largest float with 6 places", -3.4028235e38f, 0, 6,
+       "-3402823466385289"
+       "00000000000000000000000.000000"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.text, fixed(c.value, c.places));
+  }
+  EXPECT_EQ(FixedText::kCapacity, fixed_text(-3.4028235e38f, 6).view().size());
 }
 
 // Multiples of 1/64 are exact floats with at most six decimals, so their

@@ -21,7 +21,15 @@
 #include "console/input_stream.h"
 #include "support/temp_dir.h"
 
-namespace gpa::testing {
+namespace gpa {
+
+// Marks a stream failed while its file still has characters, which no read
+// does: a failed open leaves no file.
+struct InputStreamTestAccess {
+  static void set_failed(InputStream& in) { in.set_failed(); }
+};
+
+namespace testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -357,7 +365,7 @@ TEST_F(DataFileTest, AFailedStreamReadsAndWritesNothing) {
         EXPECT_EQ(expected, ch);
       }
       const char held = ch;
-      if (c.mark_failed) file.set_failed();
+      if (c.mark_failed) InputStreamTestAccess::set_failed(file);
       if (c.content != nullptr) read_character(file, ch);  // fails: marked, or the end
       ASSERT_TRUE(file.failed());
       for (int i = 0; i < 2; ++i) {
@@ -560,4 +568,5 @@ TEST_F(DataFileTest, DeleteUserFilesPassesOverDirectoriesOfEveryName) {
 }
 
 }  // namespace
-}  // namespace gpa::testing
+}  // namespace testing
+}  // namespace gpa

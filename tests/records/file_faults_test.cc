@@ -152,7 +152,7 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
 TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
   static const struct {
     const char* name;
-    long long limit;
+    long long limit;  // the largest file the program may write, in bytes
     DataFiles before;
     const char* input;
     std::string output;
@@ -172,7 +172,7 @@ TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
     TempDir dir;
     make_files(dir.path(), c.before);
     RunOptions options;
-    options.file_size_limit = c.limit;
+    options.limits = {{RLIMIT_FSIZE, static_cast<rlim_t>(c.limit)}};
     const RunResult run = run_gpa(dir.path(), c.input, options);
     expect_clean_end(run);
     EXPECT_EQ(c.output, run.output);

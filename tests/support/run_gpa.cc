@@ -65,9 +65,9 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     ::dup2(err_pipe[1], 2);
     ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
     ::signal(SIGXFSZ, SIG_DFL);
-    if (options.file_size_limit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    for (const RunOptions::Limit& limit : options.limits) {
+      const rlimit value{limit.value, limit.value};
+      if (::setrlimit(limit.resource, &value) != 0) ::_exit(126);
     }
     ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
     ::_exit(127);

@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "support/screens.h"
 
@@ -23,9 +26,13 @@ struct RunOptions {
   bool stdout_reader_gone = false;
   // When set, standard input is /dev/null instead of a pipe.
   bool stdin_null = false;
-  // When not negative, the largest file in bytes that the program may write
-  // (its file-size limit, set before it starts).
-  long long file_size_limit = -1;
+  // Resource limits set in the program's process before it starts, each as
+  // both its soft and its hard limit.
+  struct Limit {
+    int resource;  // RLIMIT_AS, RLIMIT_FSIZE, ...
+    rlim_t value;
+  };
+  std::vector<Limit> limits;
 };
 
 struct RunResult {
