@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/posix_streams.h"
 #include "support/string_io.h"
@@ -71,16 +73,32 @@ TEST(ConsoleOutput, ASinkThatTakesPartOfEachWriteGetsEveryByte) {
   }
 }
 
+// A console that takes nothing, as a closed pipe does: its text is offered
+// once and dropped, never offered again, and what comes after it reaches the
+// console as soon as it takes text again.
 TEST(ConsoleOutput, TextTheSinkRefusesIsDroppedAndTheProgramGoesOn) {
-  StringByteSink sink(0);
+  class RefusingSink final : public ByteSink {
+   public:
+    std::size_t write(std::string_view bytes) override {
+      offered.emplace_back(bytes);
+      if (refusing) return 0;
+      taken.append(bytes);
+      return bytes.size();
+    }
+    bool refusing = true;
+    std::vector<std::string> offered;
+    std::string taken;
+  } sink;
   ConsoleOutput output(sink);
   output.write("\nInput grade ");
   output.flush();
-  const int writes = sink.writes();
-  EXPECT_GE(writes, 1);
-  output.flush();  // nothing is held any more
-  EXPECT_EQ(writes, sink.writes());
-  EXPECT_EQ("", sink.text());
+  EXPECT_EQ(std::vector<std::string>{"\nInput grade "}, sink.offered);
+  output.flush();
+  EXPECT_EQ(1u, sink.offered.size()) << "the dropped text was offered again";
+  sink.refusing = false;
+  output.write("\nInvalid grade\n");
+  output.flush();
+  EXPECT_EQ("\nInvalid grade\n", sink.taken);
 }
 
 TEST(ConsoleOutput, ALargeAmountIsSentWithoutWaitingForAFlush) {

@@ -63,8 +63,19 @@ struct FixedCase {
   const char* text;
 };
 
-TEST(WriteFixed, WorkedExamples) {
-  static const FixedCase kCases[] = {
+// Where a row names the float's exact value, its literal must be that float:
+// a fact of the compiler's, checked as it compiles.
+template <std::size_t N>
+constexpr bool literals_are_the_floats_named(const FixedCase (&cases)[N]) {
+  for (const FixedCase& c : cases) {
+    if (c.exact != 0 && c.exact != static_cast<double>(c.value)) return false;
+  }
+  return true;
+}
+
+// Every row is written by write_fixed and given by fixed_text alike.
+TEST(WriteFixed, TextsByTheRules) {
+  static constexpr FixedCase kCases[] = {
       // Exact halves go away from zero.
       {"2.5", 2.5f, 0, 0, "3"},
       {"0.5", 0.5f, 0, 0, "1"},
@@ -101,19 +112,7 @@ TEST(WriteFixed, WorkedExamples) {
       // The longest text the program is meant to show: 23 characters.
       {"1.2345678901234568e17", 1.2345678901234568e17f, 123456790519087104.0, 4,
        "123456790519087100.0000"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    if (c.exact != 0) {
-      EXPECT_EQ(c.exact, static_cast<double>(c.value));
-    }
-    EXPECT_EQ(c.text, fixed(c.value, c.places));
-    EXPECT_EQ(c.text, fixed_text(c.value, c.places).view());
-  }
-}
-
-TEST(WriteFixed, NegativeValuesKeepTheirSign) {
-  static const FixedCase kCases[] = {
+      // A negative value keeps its sign, even when its digits round to zero.
       {"-0.001", -0.001f, -0.001000000047497451305389404296875, 2, "-0.00"},
       {"-0.0004 with 0 places", -0.0004f, 0, 0, "-0"},
       {"-2.5", -2.5f, 0, 0, "-3"},
@@ -122,19 +121,7 @@ TEST(WriteFixed, NegativeValuesKeepTheirSign) {
       {"-2.675", -2.675f, 0, 2, "-2.67"},
       {"-0.006", -0.006f, 0, 2, "-0.01"},
       {"-3", -3.0f, 0, 4, "-3.0000"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    if (c.exact != 0) {
-      EXPECT_EQ(c.exact, static_cast<double>(c.value));
-    }
-    EXPECT_EQ(c.text, fixed(c.value, c.places));
-  }
-}
-
-// A text longer than 23 characters is written whole, by the same rule.
-TEST(WriteFixed, LongerTextsAreWrittenWhole) {
-  static const FixedCase kCases[] = {
+      // A text longer than 23 characters is written whole, by the same rule.
       {"1e20 with 4 places", 1e20f, 100000002004087734272.0, 4, "100000002004087700000.0000"},
       {"1e18 with 4 places", 1e18f, 999999984306749440.0, 4, "999999984306749400.0000"},
       // The largest float, 340282346638528859811704183484516925440: its 17th
@@ -146,12 +133,11 @@ TEST(WriteFixed, LongerTextsAreWrittenWhole) {
        "-3402823466385289"
        "00000000000000000000000.0"},
   };
+  static_assert(literals_are_the_floats_named(kCases));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    if (c.exact != 0) {
-      EXPECT_EQ(c.exact, static_cast<double>(c.value));
-    }
     EXPECT_EQ(c.text, fixed(c.value, c.places));
+    EXPECT_EQ(c.text, fixed_text(c.value, c.places).view());
   }
 }
 
