@@ -250,11 +250,15 @@ TEST(MenuEndToEnd, OptionFDeletesTheDataFiles) {
     SCOPED_TRACE(c.row);
     TempDir dir;
     put_files(dir, c.before);
-    write_file(dir.file("gpa"), "kept");
+    // Names are exact where the file system tells case apart; on Windows
+    // gpa is GPA.
+    if (!kWindowsProgram) write_file(dir.file("gpa"), "kept");
     const RunResult run = run_gpa(dir.path(), "f\ng\n");
     expect_quiet_end(run, screens({kMenu}));
     expect_files(dir, {});
-    EXPECT_EQ("kept", read_file(dir.file("gpa")));
+    if (!kWindowsProgram) {
+      EXPECT_EQ("kept", read_file(dir.file("gpa")));
+    }
   }
 }
 

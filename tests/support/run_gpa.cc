@@ -5,6 +5,10 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +21,32 @@ namespace {
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
+
+void exec_gpa() {
+  if (*kGpaLauncher != '\0') {
+    ::execl(kGpaLauncher, kGpaLauncher, kGpaPath, static_cast<char*>(nullptr));
+  } else {
+    ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
+  }
+  ::_exit(127);
+}
+
+std::string console_text(std::string bytes) {
+  if (!kWindowsProgram) return bytes;
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      if (text.empty() || text.back() != '\r') {
+        ADD_FAILURE() << "a line feed without a CR before it, at byte " << i << " of the console text";
+      } else {
+        text.pop_back();
+      }
+    }
+    text.push_back(bytes[i]);
+  }
+  return text;
+}
 
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -46,8 +76,7 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     }
     ::dup2(err_pipe[1], 2);
     ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
-    ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
-    ::_exit(127);
+    exec_gpa();
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
@@ -125,6 +154,7 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     }
     ::usleep(1000);
   }
+  result.output = console_text(std::move(result.output));
   if (WIFEXITED(status)) {
     result.exited = true;
     result.status = WEXITSTATUS(status);
