@@ -2,10 +2,36 @@
 # Debian package: `cmake --install <build> --prefix DIR` gives DIR/bin/gpa and
 # DIR/share/man/man1/gpa.1; `cpack -G DEB` in the build directory gives a
 # package with usr/bin/gpa and usr/share/man/man1/gpa.1.
+#
+# The Windows build packs a zip instead (`cpack -G ZIP`): gpa.exe, README.md,
+# LICENSE when there is one, and the manual page as plain text, gpa.txt,
+# rendered at build time with groff (Debian: groff-base).
 include(GNUInstallDirs)
 
-install(TARGETS gpa RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/gpa.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(WIN32)
+  find_program(GPA_GROFF groff DOC "groff, which renders the manual page as text for the zip")
+  if(NOT GPA_GROFF)
+    message(FATAL_ERROR "The Windows zip holds the manual page as text, made with groff, which was not "
+                        "found (Debian: groff-base).")
+  endif()
+  set(manual_text ${CMAKE_BINARY_DIR}/gpa.txt)
+  add_custom_command(OUTPUT ${manual_text}
+                     COMMAND sh -c "'${GPA_GROFF}' -man -Tascii -P-c -P-b -P-u '${PROJECT_SOURCE_DIR}/man/gpa.1' >'${manual_text}'"
+                     DEPENDS ${PROJECT_SOURCE_DIR}/man/gpa.1
+                     COMMENT "Rendering the manual page as text"
+                     VERBATIM)
+  add_custom_target(manual_text ALL DEPENDS ${manual_text})
+  install(TARGETS gpa RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${manual_text} DESTINATION .)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME gpa-${PROJECT_VERSION}-windows-x86_64)
+else()
+  install(TARGETS gpa RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/gpa.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 set(CPACK_PACKAGE_NAME gpa)
 set(CPACK_PACKAGE_VENDOR "gpa maintainers")
