@@ -28,7 +28,8 @@ std::size_t LineEndSink::write(std::string_view bytes) {
   if (put == translated_.size()) return bytes.size();
   // Count the bytes whose whole translation is within what the sink took; a
   // CR taken without its LF is remembered.
-  std::size_t whole = 0, at = 0;
+  std::size_t whole = 0;
+  std::size_t at = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     at += width(bytes[i], i);
     if (at > put) {
