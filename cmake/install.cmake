@@ -8,14 +8,40 @@
 # only, which no plain install includes: usr/bin/gpa linked dynamically (its
 # Depends come from dpkg-shlibdeps), usr/share/man/man1/gpa.1.gz,
 # usr/share/doc/gpa/changelog.gz and usr/share/doc/gpa/copyright.
+#
+# The Windows build packs a zip instead (`cpack -G ZIP`): gpa.exe, README.md,
+# LICENSE when there is one, and the manual page as plain text, gpa.txt,
+# rendered at build time with groff (Debian: groff-base).
 include(GNUInstallDirs)
 
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(WIN32)
+  find_program(GPA_GROFF groff DOC "groff, which renders the manual page as text for the zip")
+  if(NOT GPA_GROFF)
+    message(FATAL_ERROR "The Windows zip holds the manual page as text, made with groff, which was not "
+                        "found (Debian: groff-base).")
+  endif()
+  set(manual_text ${CMAKE_BINARY_DIR}/gpa.txt)
+  add_custom_command(OUTPUT ${manual_text}
+                     COMMAND sh -c "'${GPA_GROFF}' -man -Tascii -P-c -P-b -P-u '${PROJECT_SOURCE_DIR}/man/gpa.1' >'${manual_text}'"
+                     DEPENDS ${PROJECT_SOURCE_DIR}/man/gpa.1
+                     COMMENT "Rendering the manual page as text"
+                     VERBATIM)
+  add_custom_target(manual_text ALL DEPENDS ${manual_text})
+  install(TARGETS gpa RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${manual_text} DESTINATION .)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME gpa-${PROJECT_VERSION}-windows-x86_64)
+else()
+  set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS gpa RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/gpa.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(TARGETS gpa RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/gpa.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME gpa)
 set(CPACK_PACKAGE_VENDOR "the gpa authors")

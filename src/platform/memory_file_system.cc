@@ -90,7 +90,7 @@ std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t si
   }
   const std::string& bytes = open->node->bytes;
   const std::size_t n = std::min(size, bytes.size() - std::min(open->position, bytes.size()));
-  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(open->position), n, buffer);
+  bytes.copy(buffer, n, std::min(open->position, bytes.size()));
   open->position += n;
   log(Call::kRead, open->name, true, n);
   return n;

@@ -228,13 +228,17 @@ TEST(MenuEndToEnd, OptionFDeletesTheDataFiles) {
     SCOPED_TRACE(c.row);
     TempDir dir;
     make_files(dir.path(), c.before);
-    write_file(dir.file("gpa"), "kept");
+    // Names are exact where the file system tells case apart; on Windows
+    // gpa is GPA.
+    if (!kWindowsProgram) write_file(dir.file("gpa"), "kept");
     write_file(dir.file("HOURS.BAK"), "kept");
     if (c.before.gpts.kind == FileState::kDirectory) write_file(dir.file("GPTS/GPA"), "9 ");
     const RunResult run = run_gpa(dir.path(), c.input);
     expect_clean_end(run, opening() + c.expected);
     expect_files(dir.path(), c.after);
-    EXPECT_EQ("kept", read_file(dir.file("gpa")));
+    if (!kWindowsProgram) {
+      EXPECT_EQ("kept", read_file(dir.file("gpa")));
+    }
     EXPECT_EQ("kept", read_file(dir.file("HOURS.BAK")));
     if (c.before.gpts.kind == FileState::kDirectory) {
       EXPECT_EQ("9 ", read_file(dir.file("GPTS/GPA")));

@@ -51,8 +51,7 @@ class OnTerminal {
     pid_ = ::forkpty(&master_, nullptr, &settings, nullptr);
     if (pid_ == 0) {
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
-      ::_exit(127);
+      exec_gpa();
     }
   }
   ~OnTerminal() {
@@ -145,6 +144,7 @@ std::set<std::string> open_files_in(pid_t pid, const std::string& dir) {
 }
 
 TEST(OnATerminal, TheMenuIsShownBeforeTypingAndGEndsTheProgram) {
+  if (kWindowsProgram) GTEST_SKIP() << "a pseudo-terminal: " << kPosixOnly;
   TempDir dir;
   write_file(dir.file("HOURS"), "3 4 ");
   write_file(dir.file("GPTS"), "9 16 ");

@@ -177,10 +177,10 @@ TEST_P(FileSystemContract, CutTakesTheFileBackToALength) {
 
 TEST_P(FileSystemContract, RemoveDeletesByNameAndPassesOverWhatIsMissing) {
   place().put_file("GPTS", "9 ");
-  place().put_file("gpts", "kept");
+  place().put_file("GPTS.BAK", "kept");
   EXPECT_TRUE(files().remove("GPTS"));
   EXPECT_EQ(std::nullopt, place().file("GPTS"));
-  EXPECT_EQ("kept", place().file("gpts"));
+  EXPECT_EQ("kept", place().file("GPTS.BAK"));
   EXPECT_FALSE(files().remove("GPTS"));
 }
 

@@ -150,6 +150,7 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
 // killed by it, an addition is taken back whole and the report of option E
 // still reaches the screen.
 TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
+  if (kWindowsProgram) GTEST_SKIP() << "a file-size limit set before the program starts: " << kPosixOnly;
   static const struct {
     const char* name;
     long long limit;  // the largest file the program may write, in bytes
@@ -245,8 +246,13 @@ TEST(ConsoleFaults, LostStandardOutputDoesNotStopTheDialogue) {
          return o;
        }()},
   };
+  bool skipped = false;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    if (kWindowsProgram && !c.options.stdout_path.empty()) {
+      skipped = true;  // /dev/full
+      continue;
+    }
     TempDir dir;
     RunOptions options = c.options;
     options.timeout_seconds = 10;
@@ -255,6 +261,7 @@ TEST(ConsoleFaults, LostStandardOutputDoesNotStopTheDialogue) {
     EXPECT_EQ("", run.output);
     expect_files(dir.path(), {file("3 4 "), file("9 16 "), file("3.00")});
   }
+  if (skipped) GTEST_SKIP() << "the pipe's case ran; /dev/full: " << kPosixOnly;
 }
 
 // What a run measured by run_measured did.
@@ -272,8 +279,12 @@ struct MeasuredRun {
 // program (a fork of the test process still counts the test's memory): 0
 // before that or when it has gone.
 long peak_rss_kib(pid_t pid) {
+  // The system keeps at most 15 characters of the name: gpa, or gpa.exe
+  // under wine.
+  static const std::string kName =
+      "Name:\t" + std::filesystem::path(kGpaPath).filename().string().substr(0, 15) + "\n";
   const std::optional<std::string> status = read_file("/proc/" + std::to_string(pid) + "/status");
-  if (!status || status->rfind("Name:\tgpa\n", 0) != 0) return 0;
+  if (!status || status->rfind(kName, 0) != 0) return 0;
   const std::size_t at = status->find("\nVmHWM:");
   return at == std::string::npos ? 0 : std::atol(status->c_str() + at + 8);
 }
@@ -303,8 +314,7 @@ MeasuredRun run_measured(const std::string& dir, const std::string& input, bool 
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
-    ::_exit(127);
+    exec_gpa();
   }
   ::close(in_pipe[0]);
   std::thread writer([fd = in_pipe[1], &input, stdin_closed] {
@@ -336,7 +346,7 @@ MeasuredRun run_measured(const std::string& dir, const std::string& input, bool 
   result.exited = WIFEXITED(status);
   if (result.exited) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.output = read_file(out_path).value_or("");
+  result.output = console_text(read_file(out_path).value_or(""));
   result.errors = read_file(err_path).value_or("");
   return result;
 }

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,6 +38,32 @@ bool make_pipe(int fds[2]) {
     }
   }
   return true;
+}
+
+void exec_gpa() {
+  if (*kGpaLauncher != '\0') {
+    ::execl(kGpaLauncher, kGpaLauncher, kGpaPath, static_cast<char*>(nullptr));
+  } else {
+    ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
+  }
+  ::_exit(127);
+}
+
+std::string console_text(std::string bytes) {
+  if (!kWindowsProgram) return bytes;
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      if (text.empty() || text.back() != '\r') {
+        ADD_FAILURE() << "a line feed without a CR before it, at byte " << i << " of the console text";
+      } else {
+        text.pop_back();
+      }
+    }
+    text.push_back(bytes[i]);
+  }
+  return text;
 }
 
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options) {
@@ -69,8 +99,7 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
       const rlimit value{limit.value, limit.value};
       if (::setrlimit(limit.resource, &value) != 0) ::_exit(126);
     }
-    ::execl(kGpaPath, kGpaPath, static_cast<char*>(nullptr));
-    ::_exit(127);
+    exec_gpa();
   }
   starting.unlock();
   ::close(in_pipe[0]);
@@ -149,6 +178,7 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     }
     ::usleep(1000);
   }
+  result.output = console_text(std::move(result.output));
   if (WIFEXITED(status)) {
     result.exited = true;
     result.status = WEXITSTATUS(status);

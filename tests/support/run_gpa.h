@@ -12,8 +12,19 @@
 
 namespace gpa::testing {
 
-// The path of the built program.
+// The program the end-to-end tests run: the built gpa, or the program the
+// build was configured with (GPA_TEST_PROGRAM), such as the Windows build's
+// gpa.exe.
 inline constexpr const char* kGpaPath = GPA_PATH;
+// The command the program runs under, such as wine for gpa.exe; empty when it
+// runs by itself.
+inline constexpr const char* kGpaLauncher = GPA_LAUNCHER;
+// Whether the program is the Windows build. Its console text has CR LF where
+// the Linux build writes a line feed; run_gpa gives it back with line feeds,
+// so that every test expects the same text of both builds.
+inline constexpr bool kWindowsProgram = GPA_WINDOWS_PROGRAM;
+// Why a case that only a POSIX system has is skipped for the Windows build.
+inline constexpr const char* kPosixOnly = "the Windows build has no such thing";
 
 struct RunOptions {
   // Seconds before the program is killed and the run counts as hung.
@@ -54,6 +65,16 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
 // thread in between would inherit the ends, so no other thread may start one
 // meanwhile (run_gpa makes its pipes and forks under one lock).
 bool make_pipe(int fds[2]);
+
+// In a child process set up to run the program: replaces it with the
+// program, under its launcher when there is one.
+[[noreturn]] void exec_gpa();
+
+// The console text of the program as the Linux build writes it. The Windows
+// build's text must have a CR before every line feed (a test fails where it
+// has not), and loses that one CR; any other byte, a CR on its own included,
+// stays as it is. The Linux build's text is returned unchanged.
+std::string console_text(std::string bytes);
 
 
 }  // namespace gpa::testing

@@ -1,20 +1,34 @@
 #include "support/temp_dir.h"
 
-#include <cstdlib>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace gpa::testing {
 
+// A new directory of a name nobody else has: create_directory makes it only
+// when nothing of that name exists, so a name taken by a run beside this one
+// is passed over.
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "gpa-test.XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::atomic<unsigned> made{0};
+  std::mt19937_64 random(std::random_device{}() ^
+                         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "gpa-test." + std::to_string(random() % 1000000000) + "." + std::to_string(made++);
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      path_ = (base / name).string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {

@@ -9,6 +9,13 @@
 
 namespace gpa::testing {
 
+// Whether file names that differ only in case name different files: not on
+// Windows, which the test binary is built for when GPA_TESTS_ON_WINDOWS is 1.
+inline constexpr bool kCaseSensitiveNames = GPA_TESTS_ON_WINDOWS == 0;
+// Whether the system refuses to delete a read-only file: Windows does; a
+// POSIX system asks only whether the directory may be written.
+inline constexpr bool kReadOnlyFilesStay = GPA_TESTS_ON_WINDOWS != 0;
+
 // Makes a new directory under the system's temporary directory. Removes it
 // when destroyed, unless the current test has failed: then it stays, and its
 // path is printed.

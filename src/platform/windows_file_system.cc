@@ -1,0 +1,115 @@
+// The data files on Windows: one CreateFileA a mode, by plain name in the
+// current directory, opened in binary; handles as file handles.
+#include <windows.h>
+
+#include "platform/process.h"
+#include "platform/windows_streams.h"
+
+namespace gpa {
+namespace {
+
+// Nobody is locked out: other programs may read, write and delete the file
+// while it is open, as on other systems.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// What each mode asks for. OPEN_ALWAYS creates a missing file and opens an
+// existing one, and never replaces one whose open is refused. append asks
+// for append access only, so that every write lands at the current end of
+// the file, whoever else has written to it meanwhile.
+struct OpenRequest {
+  DWORD access;
+  DWORD disposition;
+};
+
+OpenRequest request(data_file_mode mode) {
+  switch (mode) {
+    case data_file_mode::append:
+      return {FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS};
+    case data_file_mode::replace:
+      return {GENERIC_WRITE, OPEN_ALWAYS};
+    case data_file_mode::read_or_create:
+      return {GENERIC_READ, OPEN_ALWAYS};
+    case data_file_mode::read_existing:
+      return {GENERIC_READ, OPEN_EXISTING};
+  }
+  return {GENERIC_READ, OPEN_EXISTING};
+}
+
+HANDLE handle_of(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// Whether `file` is an ordinary file on a disk: not a directory, a console,
+// a pipe or a device such as NUL.
+bool ordinary_file(HANDLE file) {
+  if (::GetFileType(file) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  return ::GetFileInformationByHandle(file, &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool cut_to(HANDLE file, std::uint64_t length) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(length);
+  return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  FileHandle open(const char* name, data_file_mode mode) override {
+    const OpenRequest asked = request(mode);
+    const HANDLE file =
+        ::CreateFileA(name, asked.access, kShareAll, nullptr, asked.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kNoFile;
+    // A directory never opens without backup semantics; a device or a pipe
+    // does, and is no data file to read. For writing it is taken, as on
+    // other systems.
+    const bool refused = (reads(mode) && !ordinary_file(file)) ||
+                         (mode == data_file_mode::replace && !cut_to(file, 0));
+    if (refused) {
+      ::CloseHandle(file);
+      return kNoFile;
+    }
+    return reinterpret_cast<FileHandle>(file);
+  }
+
+  std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
+    return read_handle(handle_of(file), buffer, size);
+  }
+
+  std::size_t write(FileHandle file, std::string_view bytes) override {
+    return write_handle(handle_of(file), bytes);
+  }
+
+  // After a write through an append handle the file pointer stands where
+  // that write ended.
+  std::optional<std::uint64_t> position(FileHandle file) override {
+    LARGE_INTEGER zero, at;
+    zero.QuadPart = 0;
+    if (!::SetFilePointerEx(handle_of(file), zero, &at, FILE_CURRENT)) return std::nullopt;
+    return static_cast<std::uint64_t>(at.QuadPart);
+  }
+
+  // Cutting a file needs write access, which an append handle lacks: the
+  // cut goes through a second handle to the same open file, not through its
+  // name.
+  bool cut(FileHandle file, std::uint64_t length) override {
+    const HANDLE writer = ::ReOpenFile(handle_of(file), GENERIC_WRITE, kShareAll, 0);
+    if (writer == INVALID_HANDLE_VALUE) return false;
+    const bool done = cut_to(writer, length);
+    ::CloseHandle(writer);
+    return done;
+  }
+
+  bool close(FileHandle file) override { return ::CloseHandle(handle_of(file)) != 0; }
+
+  // A directory of the name stays, and the system refuses a read-only file.
+  bool remove(const char* name) override { return ::DeleteFileA(name) != 0; }
+};
+
+}  // namespace
+
+FileSystem& native_file_system() {
+  static WindowsFileSystem files;
+  return files;
+}
+
+}  // namespace gpa

@@ -1,0 +1,62 @@
+// The operating system's file system behind the seam, on a read-only file:
+// the write modes refuse it and leave it as it is, the read modes read it.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "support/temp_dir.h"
+
+namespace gpa::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadOnlyFileTest : public InTempDir {
+ protected:
+  void SetUp() override {
+    write_file("GPA", "3.00");
+    fs::permissions("GPA", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions("GPA", fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  // Whether this user may write a read-only file all the same (root on a
+  // POSIX system, and under wine).
+  static bool writes_read_only_files() { return std::ofstream("GPA", std::ios::app).is_open(); }
+};
+
+TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
+  if (writes_read_only_files()) GTEST_SKIP() << "this user may write read-only files";
+  FileSystem& files = native_file_system();
+  for (const data_file_mode mode : {data_file_mode::append, data_file_mode::replace}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    EXPECT_EQ(kNoFile, files.open("GPA", mode));
+    EXPECT_EQ("3.00", read_file("GPA"));
+  }
+}
+
+TEST_F(ReadOnlyFileTest, TheReadModesReadIt) {
+  FileSystem& files = native_file_system();
+  for (const data_file_mode mode : {data_file_mode::read_or_create, data_file_mode::read_existing}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const FileHandle file = files.open("GPA", mode);
+    ASSERT_NE(kNoFile, file);
+    char buffer[16];
+    EXPECT_EQ("3.00", std::string(buffer, files.read(file, buffer, sizeof buffer)));
+    EXPECT_TRUE(files.close(file));
+  }
+}
+
+TEST_F(ReadOnlyFileTest, ItsDeletionIsAsTheSystemHasIt) {
+  FileSystem& files = native_file_system();
+  EXPECT_EQ(!kReadOnlyFilesStay, files.remove("GPA"));
+  EXPECT_EQ(kReadOnlyFilesStay, fs::exists("GPA"));
+}
+
+}  // namespace
+}  // namespace gpa::testing

@@ -1,0 +1,59 @@
+// The data files on a POSIX system where only such a system can put them: a
+// named pipe of a data file's name, and a file size limit.
+#include <csignal>
+#include <cstddef>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "records/data_file.h"
+#include "support/temp_dir.h"
+
+namespace gpa::testing {
+namespace {
+
+using DataFilePosixTest = InTempDir;
+
+// Something that is no ordinary file, here a named pipe with no writer, is
+// refused as well, and the open does not wait for a writer.
+TEST_F(DataFilePosixTest, ANamedPipeOfTheFilesNameFailsInEveryMode) {
+  ASSERT_EQ(0, ::mkfifo(kGpaFile, 0666));
+  for (const data_file_mode mode : {data_file_mode::append, data_file_mode::replace,
+                                    data_file_mode::read_or_create, data_file_mode::read_existing}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    DataFileStream file = open_data_file(kGpaFile, mode);
+    EXPECT_TRUE(file.failed());
+    close_data_file(file);
+  }
+}
+
+// With a file size limit in force the system stores only part of the text:
+// the file keeps that part and bytes_stored says how much it was.
+TEST_F(DataFilePosixTest, BytesStoredCountsOnlyWhatReachedTheFile) {
+  rlimit previous;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+  if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < 700) GTEST_SKIP() << "file size limit too low";
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) text += std::to_string(i % 10);
+  std::size_t stored = 0;
+  {
+    rlimit limited = previous;
+    limited.rlim_cur = 700;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+    DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
+    file.write(text);
+    close_data_file(file);
+    stored = file.bytes_stored();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+  }
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_EQ(700u, stored);
+  EXPECT_EQ(text.substr(0, 700), read_file(kGradePointsFile));
+}
+
+}  // namespace
+}  // namespace gpa::testing
