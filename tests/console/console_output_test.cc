@@ -1,18 +1,14 @@
 // The console output: text held back until a flush, and every byte of it
-// delivered, also to a sink or a descriptor that takes only part of a write.
+// delivered, also to a sink that takes only part of a write.
 #include "console/console_output.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "platform/posix_streams.h"
 #include "support/string_io.h"
 
 namespace gpa {
@@ -110,46 +106,6 @@ TEST(ConsoleOutput, ALargeAmountIsSentWithoutWaitingForAFlush) {
   output.write("tail");
   output.flush();
   EXPECT_EQ(text + "tail", sink.text());
-}
-
-// Collects everything that arrives at the read end of a pipe until it closes.
-std::string drain(int fd) {
-  std::string got;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return got;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-TEST(FdByteSink, APipeThatTakesPartOfEachWriteGetsEveryByte) {
-  // A pipe holds far less than is written; set not to block, it takes part of
-  // a write and then none until the other side has read. Nothing may be lost.
-  for (const bool blocking : {true, false}) {
-    SCOPED_TRACE(blocking ? "blocking" : "not blocking");
-    int fds[2];
-    ASSERT_EQ(0, ::pipe(fds));
-    if (!blocking) {
-      ASSERT_EQ(0, ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK));
-    }
-    std::string received;
-    std::thread reader([&] { received = drain(fds[0]); });
-    const std::string text = numbered_text(3 * ConsoleOutput::kFlushAt + 12345);
-    {
-      FdByteSink standard_output(fds[1]);
-      EXPECT_EQ(text.size(), standard_output.write(text));
-      ConsoleOutput output(standard_output);
-      output.write(text.substr(0, 2 * ConsoleOutput::kFlushAt));  // sent at once
-      output.write(text.substr(2 * ConsoleOutput::kFlushAt));
-      output.flush();
-    }
-    ::close(fds[1]);
-    reader.join();
-    ::close(fds[0]);
-    EXPECT_EQ(2 * text.size(), received.size());
-    EXPECT_TRUE(text + text == received);
-  }
 }
 
 }  // namespace

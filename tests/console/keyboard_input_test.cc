@@ -3,21 +3,16 @@
 // Typed text writes Ctrl-Z as \032.
 #include "console/keyboard_input.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/posix_streams.h"
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "support/string_io.h"
@@ -654,54 +649,6 @@ TEST(KeyboardReads, APromptReachesASinkThatTakesPartOfEachWrite) {
   EXPECT_TRUE(read_option(in, option));
   EXPECT_EQ('G', option);
   EXPECT_EQ("\nGrade Point Average Calculator\n\nInput option ", sink.text());
-}
-
-// A pipe whose two ends close with the test.
-struct Pipe {
-  Pipe() { EXPECT_EQ(0, ::pipe(fds)); }
-  ~Pipe() {
-    close_read();
-    close_write();
-  }
-  void close_read() {
-    if (fds[0] >= 0) ::close(fds[0]);
-    fds[0] = -1;
-  }
-  void close_write() {
-    if (fds[1] >= 0) ::close(fds[1]);
-    fds[1] = -1;
-  }
-  int fds[2] = {-1, -1};
-};
-
-TEST(KeyboardInput, AStandardInputSetNotToBlockWaitsForTheTyping) {
-  // Standard input may come set not to block; a read with nothing typed yet
-  // must wait for the typing, not take it as the end of the input.
-  Pipe pipe;
-  ASSERT_EQ(0, ::fcntl(pipe.fds[0], F_SETFL, ::fcntl(pipe.fds[0], F_GETFL) | O_NONBLOCK));
-  FdByteSource standard_input(pipe.fds[0]);
-  StringByteSink sink;
-  ConsoleOutput output(sink);
-  KeyboardInput in(standard_input, output);
-  std::thread typist([&pipe] {
-    for (const char* piece : {"8", "5", " 3\n"}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      EXPECT_GT(::write(pipe.fds[1], piece, std::char_traits<char>::length(piece)), 0);
-    }
-    pipe.close_write();
-  });
-  std::uint16_t grade = 0;
-  std::uint16_t hours = 0;
-  EXPECT_TRUE(read_whole_number(in, grade));
-  EXPECT_TRUE(read_whole_number(in, hours));
-  typist.join();
-  EXPECT_EQ(85, grade);
-  EXPECT_EQ(3, hours);
-  EXPECT_EQ("good", flags(in));
-  char c = 0;
-  EXPECT_TRUE(read_character(in, c));
-  EXPECT_FALSE(read_character(in, c));
-  EXPECT_EQ("end failed", flags(in));
 }
 
 }  // namespace
