@@ -3,24 +3,15 @@
 // closed or empty, standard output gone or full, and lines of megabytes. In
 // each the program ends in time, with status 0, no signal and nothing on
 // standard error, and leaves its data files as the dialogue says.
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #ifdef __linux__
 #include <sys/mount.h>
 #endif
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -264,101 +255,23 @@ TEST(ConsoleFaults, LostStandardOutputDoesNotStopTheDialogue) {
   if (skipped) GTEST_SKIP() << "the pipe's case ran; /dev/full: " << kPosixOnly;
 }
 
-// What a run measured by run_measured did.
-struct MeasuredRun {
-  std::string output;
-  std::string errors;
-  bool exited = false;
-  int status = -1;
-  int signal = 0;
-  bool timed_out = false;
-  long peak_rss_kib = 0;  // the program's largest resident set seen, 0 if none
-};
-
-// The high-water mark of the resident set of process `pid`, once it runs the
-// program (a fork of the test process still counts the test's memory): 0
-// before that or when it has gone.
-long peak_rss_kib(pid_t pid) {
-  // The system keeps at most 15 characters of the name: gpa, or gpa.exe
-  // under wine.
-  static const std::string kName =
-      "Name:\t" + std::filesystem::path(kGpaPath).filename().string().substr(0, 15) + "\n";
-  const std::optional<std::string> status = read_file("/proc/" + std::to_string(pid) + "/status");
-  if (!status || status->rfind(kName, 0) != 0) return 0;
-  const std::size_t at = status->find("\nVmHWM:");
-  return at == std::string::npos ? 0 : std::atol(status->c_str() + at + 8);
-}
-
-// Runs gpa in `dir` with `input` written to a pipe on its standard input (or
-// with standard input closed) and its output collected in files. The pipe is
-// held open a while after the input, so that the program waits for more and
-// its memory can be looked at after it has read everything.
-MeasuredRun run_measured(const std::string& dir, const std::string& input, bool stdin_closed = false,
-                         int timeout_seconds = 30) {
-  std::signal(SIGPIPE, SIG_IGN);
-  TempDir outputs;
-  const std::string out_path = outputs.file("stdout"), err_path = outputs.file("stderr");
-  int in_pipe[2];
-  if (!make_pipe(in_pipe)) throw std::runtime_error("pipe failed");
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    if (stdin_closed) {
-      ::close(0);
-    } else {
-      ::dup2(in_pipe[0], 0);
-    }
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::signal(SIGPIPE, SIG_DFL);
-    exec_gpa();
-  }
-  ::close(in_pipe[0]);
-  std::thread writer([fd = in_pipe[1], &input, stdin_closed] {
-    std::size_t sent = 0;
-    while (!stdin_closed && sent < input.size()) {
-      const ssize_t w = ::write(fd, input.data() + sent, input.size() - sent);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) break;  // the program has stopped reading
-      sent += static_cast<std::size_t>(w);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ::close(fd);
-  });
-
-  MeasuredRun result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      result.timed_out = true;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
-    ::usleep(1000);
-  }
-  writer.join();
-  result.exited = WIFEXITED(status);
-  if (result.exited) result.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.output = console_text(read_file(out_path).value_or(""));
-  result.errors = read_file(err_path).value_or("");
-  return result;
+// How the long-line runs are made: the input pipe is held open a while after
+// the input, so that the program waits for more with everything read and its
+// memory can be looked at then.
+RunOptions measured() {
+  RunOptions options;
+  options.timeout_seconds = 30;
+  options.input_held_ms = 100;
+  options.measure_memory = true;
+  return options;
 }
 
 TEST(ConsoleFaults, ClosedStandardInputEndsQuietlyAfterTheOpening) {
   TempDir dir;
-  const MeasuredRun run = run_measured(dir.path(), "", /*stdin_closed=*/true);
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ("", run.errors);
-  EXPECT_EQ(opening(), run.output);
+  RunOptions options;
+  options.stdin_closed = true;
+  const RunResult run = run_gpa(dir.path(), "", options);
+  expect_clean_end(run, opening());
   expect_files(dir.path(), {absent(), absent(), absent()});
 }
 
@@ -403,7 +316,7 @@ TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
       {"bytes above 127 at the menu", "", '\xff', "", opening() + "\nInvalid option\n", none},
   };
   TempDir baseline_dir;
-  const MeasuredRun baseline = run_measured(baseline_dir.path(), "e 9 3 c");
+  const RunResult baseline = run_gpa(baseline_dir.path(), "e 9 3 c", measured());
   ASSERT_TRUE(baseline.exited);
   ASSERT_GT(baseline.peak_rss_kib, 0) << "the program's memory could not be looked at";
   for (const auto& c : kCases) {
@@ -412,12 +325,8 @@ TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
     std::string input = c.before;
     input += c.filler == 0 ? blank_line(kLine) : std::string(kLine, c.filler);
     input += c.after;
-    const MeasuredRun run = run_measured(dir.path(), input);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("", run.errors);
-    EXPECT_EQ(c.output, run.output);
+    const RunResult run = run_gpa(dir.path(), input, measured());
+    expect_clean_end(run, c.output);
     EXPECT_LE(run.peak_rss_kib, baseline.peak_rss_kib + kGrowthKib)
         << "a short session peaks at " << baseline.peak_rss_kib << " KiB";
     expect_files(dir.path(), c.files);

@@ -1,9 +1,14 @@
 #include "support/run_gpa.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -19,6 +24,20 @@
 
 namespace gpa::testing {
 namespace {
+
+// The high-water mark of the resident set of process `pid`, once it runs the
+// program (a fork of the test process still counts the test's memory): 0
+// before that or when it has gone. The system keeps at most 15 characters of
+// the name: gpa, or gpa.exe under wine.
+long peak_rss_kib(pid_t pid) {
+  static const std::string kName =
+      "Name:\t" + std::filesystem::path(kGpaPath).filename().string().substr(0, 15) + "\n";
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  const std::string status((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (status.rfind(kName, 0) != 0) return 0;
+  const std::size_t at = status.find("\nVmHWM:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 8);
+}
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -79,7 +98,9 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    if (options.stdin_null) {
+    if (options.stdin_closed) {
+      ::close(0);
+    } else if (options.stdin_null) {
       const int null = ::open("/dev/null", O_RDONLY);
       ::dup2(null, 0);
     } else {
@@ -109,7 +130,7 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     ::close(out_pipe[0]);
     out_pipe[0] = -1;
   }
-  if (options.stdin_null) {
+  if (options.stdin_null || options.stdin_closed) {
     ::close(in_pipe[1]);
     in_pipe[1] = -1;
   }
@@ -122,22 +143,35 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     ::close(in_fd);
     in_fd = -1;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+  // Once all the input is in the pipe, when the pipe is closed.
+  bool input_sent = false;
+  Clock::time_point close_input_at = deadline;
   char buffer[65536];
   while (out_fd >= 0 || err_fd >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
       result.timed_out = true;
       ::kill(pid, SIGKILL);
       break;
     }
+    if (options.measure_memory) result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
+    if (input_sent && in_fd >= 0 && now >= close_input_at) {
+      ::close(in_fd);
+      in_fd = -1;
+    }
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    if (input_sent && in_fd >= 0) {
+      wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(close_input_at - now));
+    }
+    if (options.measure_memory) wait = std::min(wait, std::chrono::milliseconds(1));
     pollfd fds[3];
     int n = 0;
-    if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+    if (in_fd >= 0 && !input_sent) fds[n++] = {in_fd, POLLOUT, 0};
     if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
     if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
-    if (::poll(fds, static_cast<nfds_t>(n), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    if (::poll(fds, static_cast<nfds_t>(n), static_cast<int>(wait.count())) < 0 && errno != EINTR) break;
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
@@ -145,8 +179,8 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
         if (w > 0) sent += static_cast<std::size_t>(w);
         if (w < 0 && errno != EAGAIN) sent = input.size();  // the program stopped reading
         if (sent == input.size()) {
-          ::close(in_fd);
-          in_fd = -1;
+          input_sent = true;
+          close_input_at = Clock::now() + std::chrono::milliseconds(options.input_held_ms);
         }
       } else {
         int& fd = fds[i].fd == out_fd ? out_fd : err_fd;
@@ -168,6 +202,7 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
   // The output is closed; wait for the end, still within the deadline.
   int status = 0;
   for (;;) {
+    if (options.measure_memory) result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (std::chrono::steady_clock::now() >= deadline) {

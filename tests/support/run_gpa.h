@@ -37,6 +37,13 @@ struct RunOptions {
   bool stdout_reader_gone = false;
   // When set, standard input is /dev/null instead of a pipe.
   bool stdin_null = false;
+  // When set, the program starts with no standard input open at all.
+  bool stdin_closed = false;
+  // How long the input pipe stays open after the last byte of the input, so
+  // that the program waits for more with everything read (0: closed at once).
+  int input_held_ms = 0;
+  // When set, the program's resident memory is looked at while it runs.
+  bool measure_memory = false;
   // Resource limits set in the program's process before it starts, each as
   // both its soft and its hard limit.
   struct Limit {
@@ -53,6 +60,9 @@ struct RunResult {
   int status = -1;         // that status
   int signal = 0;          // the signal that ended it, if one did
   bool timed_out = false;  // killed after the timeout
+  // With measure_memory: the largest resident set seen, in KiB; 0 when it
+  // could not be looked at.
+  long peak_rss_kib = 0;
 };
 
 // Runs gpa in the directory `dir`, standard input a pipe fed with `input`
