@@ -24,17 +24,11 @@
 #include "big_number.h"
 #include "console/console_output.h"
 #include "console/number_writers.h"
+#include "support/collecting_output.h"
 
 namespace {
 
-class CollectedText final : public gpa::TextOutput {
- public:
-  void write(std::string_view text) override { text_.append(text); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
+using gpa::testing::CollectingOutput;
 
 [[noreturn]] void fail(float value, int places, const std::string& got, const std::string& want) {
   std::fprintf(stderr, "write_fixed(%.9g, %d): got \"%s\", want \"%s\"\n",
@@ -142,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int places = data[4] % 5;
 
   const std::string text(gpa::fixed_text(value, places).view());
-  CollectedText written;
+  CollectingOutput written;
   gpa::write_fixed(written, value, places);
   if (written.text() != text) fail(value, places, written.text(), text);
   if (!std::isfinite(value)) return 0;  // never written; any text will do

@@ -9,18 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/collecting_output.h"
+
 namespace gpa {
 namespace {
 
-// Collects everything written to it.
-class CollectingOutput final : public TextOutput {
- public:
-  void write(std::string_view text) override { text_.append(text); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
+using testing::CollectingOutput;
 
 std::string fixed(float value, int places) {
   CollectingOutput out;
