@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/byte_streams.h"
 #include "console/console_output.h"
 #include "console/keyboard_input.h"
 #include "console/number_writers.h"
+#include "platform/byte_streams.h"
 
 namespace gpa {
 namespace {

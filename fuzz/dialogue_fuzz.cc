@@ -10,6 +10,8 @@
 // name (bits 0 to 2) and how many bytes each read of standard input delivers
 // (bits 3 to 7; 0: all at once); the rest is what is typed.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +22,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "console/console.h"
 #include "menu/exit_program.h"
@@ -66,8 +66,10 @@ void check_records(const std::string& screen, unsigned directories) {
   const std::optional<std::string> points = file_content("GPTS");
   // A directory in the place of a file takes no records, and the other file
   // gets none either: an addition is complete or not made.
-  if ((directories & 1u) != 0 && !points.value_or("").empty()) fail("GPTS has records while HOURS is a directory");
-  if ((directories & 2u) != 0 && !hours.value_or("").empty()) fail("HOURS has records while GPTS is a directory");
+  if ((directories & 1u) != 0 && !points.value_or("").empty())
+    fail("GPTS has records while HOURS is a directory");
+  if ((directories & 2u) != 0 && !hours.value_or("").empty())
+    fail("HOURS has records while GPTS is a directory");
   const std::string broken =
       gpa::testing::broken_records(hours, points, file_content("GPA"), screen);
   if (!broken.empty()) fail(broken);
@@ -77,8 +79,10 @@ void check_records(const std::string& screen, unsigned directories) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gpa-dialogue-fuzz.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) fail("no scratch directory");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gpa-dialogue-fuzz.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0)
+    fail("no scratch directory");
   scratch_dir = pattern;
   std::atexit(remove_scratch_dir);
   gpa::set_process_end(end_by_throwing);
@@ -94,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(kNames[i], ignored);
     if ((directories >> i & 1u) != 0) std::filesystem::create_directory(kNames[i], ignored);
   }
-  const std::string typed = size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
+  const std::string typed =
+      size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
 
   StringByteSource source(typed, chunk);
   StringByteSink sink;
@@ -108,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string& screen = sink.text();
   const std::string first_screen = gpa::testing::opening();
-  if (screen.substr(0, first_screen.size()) != first_screen) fail("the screen does not begin with the opening");
+  if (screen.substr(0, first_screen.size()) != first_screen)
+    fail("the screen does not begin with the opening");
   if (!gpa::testing::ends_as_a_run_can(screen)) fail("the screen ends in a way no run can end");
   for (std::size_t i = 0; i < 3; ++i) {
     if ((directories >> i & 1u) != 0 && !std::filesystem::is_directory(kNames[i])) {

@@ -5,6 +5,8 @@
 // line feed is the line feed alone, any other byte is itself, and the first
 // Ctrl-Z ends the contents.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +15,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "console/console.h"
 #include "console/input_stream.h"
@@ -44,8 +44,10 @@ void remove_scratch_dir() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gpa-listing-fuzz.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) fail("no scratch directory");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gpa-listing-fuzz.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0)
+    fail("no scratch directory");
   scratch_dir = pattern;
   std::atexit(remove_scratch_dir);
   return 0;
@@ -64,13 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gpa::ConsoleOutput output(sink);
   gpa::KeyboardInput keyboard(no_typing, output);
   gpa::bind_console(keyboard, output);
-  gpa::DataFileStream listed = gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_or_create);
+  gpa::DataFileStream listed =
+      gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_or_create);
   if (listed.failed()) fail("the file did not open");
   gpa::list_file(listed);
   output.flush();
   if (sink.text() != want) fail("list_file delivered other characters than the text holds");
 
-  gpa::DataFileStream read = gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_existing);
+  gpa::DataFileStream read =
+      gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_existing);
   std::string one_by_one;
   char c = 0;
   while (gpa::read_character(read, c)) one_by_one += c;

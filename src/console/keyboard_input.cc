@@ -140,8 +140,9 @@ static_assert(kLargestRefused == 4294934528u && kThirtyTwoToSixteenBits == 42949
 
 Stored store_whole_number(Magnitude magnitude) {
   if (magnitude.value >= kTwoToThe32) return {65535, true};
-  const std::uint64_t r =
-      (magnitude.negative && magnitude.value != 0) ? kTwoToThe32 - magnitude.value : magnitude.value;
+  const std::uint64_t r = (magnitude.negative && magnitude.value != 0)
+                              ? kTwoToThe32 - magnitude.value
+                              : magnitude.value;
   if (r <= 65535) return {static_cast<std::uint16_t>(r), false};
   if (r <= kLargestRefused) return {65535, true};
   return {static_cast<std::uint16_t>(r - kThirtyTwoToSixteenBits), false};
@@ -164,7 +165,8 @@ double convert_real(std::string_view token, std::size_t mantissa_digits) {
     if (j < token.size() && (token[j] == '+' || token[j] == '-')) ++j;
     const std::size_t digits_at = j;
     while (j < token.size() && is_decimal(token[j])) ++j;
-    if (j == token.size() && j > digits_at) length += token.substr(i).copy(text + length, kRealToken - length);
+    if (j == token.size() && j > digits_at)
+      length += token.substr(i).copy(text + length, kRealToken - length);
   }
   // The text is digits with at most one point, then perhaps e, one sign and
   // digits: never a hexadecimal float, an infinity, a NaN or a blank, so

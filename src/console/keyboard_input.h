@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/byte_streams.h"
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "console/text_reader.h"
+#include "platform/byte_streams.h"
 
 namespace gpa {
 
@@ -24,7 +24,8 @@ class KeyboardInput final : public InputStream {
   KeyboardInput(ByteSource& source, ConsoleOutput& console);
 
   int peek() override {
-    if (given_back_count_ > 0) return static_cast<unsigned char>(given_back_[given_back_count_ - 1]);
+    if (given_back_count_ > 0)
+      return static_cast<unsigned char>(given_back_[given_back_count_ - 1]);
     return reader_.peek();
   }
   void consume() override {

@@ -114,6 +114,8 @@ FixedText fixed_text(float value, int places) {
   return text;
 }
 
-void write_fixed(TextOutput& out, float value, int places) { out.write(fixed_text(value, places).view()); }
+void write_fixed(TextOutput& out, float value, int places) {
+  out.write(fixed_text(value, places).view());
+}
 
 }  // namespace gpa

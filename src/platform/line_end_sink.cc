@@ -12,7 +12,8 @@ std::size_t LineEndSink::write(std::string_view bytes) {
     return c == '\n' && !(i == 0 && cr_owed_first) ? 2 : 1;
   };
   translated_.clear();
-  translated_.reserve(bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  translated_.reserve(bytes.size() +
+                      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (width(bytes[i], i) == 2) translated_.push_back('\r');
     translated_.push_back(bytes[i]);

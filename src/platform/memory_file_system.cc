@@ -34,7 +34,9 @@ void MemoryFileSystem::short_write(const std::string& name, std::size_t stored, 
 
 void MemoryFileSystem::fail_close(const std::string& name) { faults_[name].fail_close = true; }
 void MemoryFileSystem::refuse_cut(const std::string& name) { faults_[name].refuse_cut = true; }
-void MemoryFileSystem::refuse_remove(const std::string& name) { faults_[name].refuse_remove = true; }
+void MemoryFileSystem::refuse_remove(const std::string& name) {
+  faults_[name].refuse_remove = true;
+}
 
 std::optional<std::string> MemoryFileSystem::file(const std::string& name) const {
   const auto entry = entries_.find(name);
@@ -70,7 +72,8 @@ FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode) {
     if (ok) entry = entries_.emplace(name, std::make_shared<Node>()).first;
   } else if (ok) {
     const Node& node = *entry->second;
-    ok = !node.directory && std::find(node.refused.begin(), node.refused.end(), mode) == node.refused.end();
+    ok = !node.directory &&
+         std::find(node.refused.begin(), node.refused.end(), mode) == node.refused.end();
   }
   log(Call::kOpen, name, ok, 0, mode);
   if (!ok) return kNoFile;
@@ -104,7 +107,8 @@ std::size_t MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
   }
   NameFaults& faults = faults_[open->name];
   std::size_t n = bytes.size();
-  if (const auto fault = faults.short_writes.find(++faults.writes); fault != faults.short_writes.end()) {
+  if (const auto fault = faults.short_writes.find(++faults.writes);
+      fault != faults.short_writes.end()) {
     n = std::min(n, fault->second);
   }
   std::string& content = open->node->bytes;
@@ -149,7 +153,8 @@ bool MemoryFileSystem::close(FileHandle file) {
 
 bool MemoryFileSystem::remove(const char* name) {
   const auto entry = entries_.find(name);
-  const bool ok = entry != entries_.end() && !entry->second->directory && !faults_[name].refuse_remove;
+  const bool ok =
+      entry != entries_.end() && !entry->second->directory && !faults_[name].refuse_remove;
   log(Call::kRemove, name, ok);
   if (ok) entries_.erase(entry);
   return ok;

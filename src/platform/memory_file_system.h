@@ -21,10 +21,10 @@ class MemoryFileSystem final : public FileSystem {
   // One call on the file system, as it was made and answered.
   struct Call {
     enum Kind { kOpen, kRead, kWrite, kPosition, kCut, kClose, kRemove } kind;
-    std::string name;                          // the file's name
+    std::string name;                              // the file's name
     data_file_mode mode = data_file_mode::append;  // of an open
-    bool ok = false;                           // whether it succeeded
-    std::size_t bytes = 0;                     // read, written or cut to
+    bool ok = false;                               // whether it succeeded
+    std::size_t bytes = 0;                         // read, written or cut to
   };
 
   // Setting up what stands under a name.

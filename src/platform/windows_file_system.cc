@@ -56,8 +56,8 @@ class WindowsFileSystem final : public FileSystem {
  public:
   FileHandle open(const char* name, data_file_mode mode) override {
     const OpenRequest asked = request(mode);
-    const HANDLE file =
-        ::CreateFileA(name, asked.access, kShareAll, nullptr, asked.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileA(name, asked.access, kShareAll, nullptr, asked.disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kNoFile;
     // A directory never opens without backup semantics; a device or a pipe
     // does, and is no data file to read. For writing it is taken, as on

@@ -16,7 +16,8 @@ constexpr std::size_t kLargestCall = 32768;
 std::size_t read_handle(void* handle, char* buffer, std::size_t size) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return 0;
   DWORD got = 0;
-  if (!::ReadFile(handle, buffer, static_cast<DWORD>(std::min(size, kLargestCall)), &got, nullptr)) return 0;
+  if (!::ReadFile(handle, buffer, static_cast<DWORD>(std::min(size, kLargestCall)), &got, nullptr))
+    return 0;
   return got;
 }
 

@@ -18,7 +18,10 @@ DataFileStream::DataFileStream()
 }
 
 DataFileStream::DataFileStream(FileSystem& files, FileHandle file)
-    : files_(&files), file_(file), source_(&files, file), reader_(source_, buffer_.data(), buffer_.size()) {}
+    : files_(&files),
+      file_(file),
+      source_(&files, file),
+      reader_(source_, buffer_.data(), buffer_.size()) {}
 
 DataFileStream::~DataFileStream() { close(); }
 

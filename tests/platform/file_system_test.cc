@@ -3,12 +3,12 @@
 // in-memory one that the fault tests stand on, so the two cannot drift apart.
 #include "platform/file_system.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
 #include "platform/process.h"
@@ -30,16 +30,22 @@ class Place {
 
 class NativePlace final : public Place {
  public:
-  NativePlace() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
+  NativePlace() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+  }
   ~NativePlace() override { std::filesystem::current_path(previous_); }
   FileSystem& files() override { return native_file_system(); }
-  void put_file(const std::string& name, const std::string& bytes) override { write_file(name, bytes); }
+  void put_file(const std::string& name, const std::string& bytes) override {
+    write_file(name, bytes);
+  }
   void put_directory(const std::string& name) override { std::filesystem::create_directory(name); }
   std::optional<std::string> file(const std::string& name) override {
     if (!std::filesystem::is_regular_file(name)) return std::nullopt;
     return read_file(name);
   }
-  bool is_directory(const std::string& name) override { return std::filesystem::is_directory(name); }
+  bool is_directory(const std::string& name) override {
+    return std::filesystem::is_directory(name);
+  }
 
  private:
   TempDir dir_;
@@ -49,7 +55,9 @@ class NativePlace final : public Place {
 class MemoryPlace final : public Place {
  public:
   FileSystem& files() override { return files_; }
-  void put_file(const std::string& name, const std::string& bytes) override { files_.put_file(name, bytes); }
+  void put_file(const std::string& name, const std::string& bytes) override {
+    files_.put_file(name, bytes);
+  }
   void put_directory(const std::string& name) override { files_.put_directory(name); }
   std::optional<std::string> file(const std::string& name) override { return files_.file(name); }
   bool is_directory(const std::string& name) override { return files_.is_directory(name); }
@@ -76,7 +84,8 @@ class FileSystemContract : public ::testing::TestWithParam<bool> {
   std::string read_all(FileHandle file) {
     std::string text;
     char buffer[7];  // several reads for most files
-    for (std::size_t n; (n = files().read(file, buffer, sizeof buffer)) != 0;) text.append(buffer, n);
+    for (std::size_t n; (n = files().read(file, buffer, sizeof buffer)) != 0;)
+      text.append(buffer, n);
     return text;
   }
 
@@ -88,7 +97,10 @@ TEST_P(FileSystemContract, EachModeOnAMissingFile) {
   static const struct {
     Mode mode;
     bool opens;
-  } kCases[] = {{Mode::append, true}, {Mode::replace, true}, {Mode::read_or_create, true}, {Mode::read_existing, false}};
+  } kCases[] = {{Mode::append, true},
+                {Mode::replace, true},
+                {Mode::read_or_create, true},
+                {Mode::read_existing, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     const FileHandle file = files().open("HOURS", c.mode);

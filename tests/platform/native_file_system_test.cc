@@ -1,10 +1,10 @@
 // The operating system's file system behind the seam, on a read-only file:
 // the write modes refuse it and leave it as it is, the read modes read it.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/process.h"
 #include "support/temp_dir.h"
@@ -18,7 +18,8 @@ class ReadOnlyFileTest : public InTempDir {
  protected:
   void SetUp() override {
     write_file("GPA", "3.00");
-    fs::permissions("GPA", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions("GPA",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
   void TearDown() override {
@@ -42,7 +43,8 @@ TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
 
 TEST_F(ReadOnlyFileTest, TheReadModesReadIt) {
   FileSystem& files = native_file_system();
-  for (const data_file_mode mode : {data_file_mode::read_or_create, data_file_mode::read_existing}) {
+  for (const data_file_mode mode :
+       {data_file_mode::read_or_create, data_file_mode::read_existing}) {
     SCOPED_TRACE(static_cast<int>(mode));
     const FileHandle file = files.open("GPA", mode);
     ASSERT_NE(kNoFile, file);

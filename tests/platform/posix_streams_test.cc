@@ -82,7 +82,6 @@ TEST(FdByteSink, APipeThatTakesPartOfEachWriteGetsEveryByte) {
   }
 }
 
-
 // A pipe whose two ends close with the test.
 struct Pipe {
   Pipe() { EXPECT_EQ(0, ::pipe(fds)); }

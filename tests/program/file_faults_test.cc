@@ -3,18 +3,17 @@
 // closed or empty, standard output gone or full, and lines of megabytes. In
 // each the program ends in time, with status 0, no signal and nothing on
 // standard error, and leaves its data files as the dialogue says.
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
-
-#include <fcntl.h>
 #ifdef __linux__
 #include <sys/mount.h>
 #endif
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/data_files.h"
 #include "support/run_gpa.h"
@@ -84,7 +83,7 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
   static const struct {
     const char* name;
     const char* mount_options;
-    bool filled;  // every free byte taken before the run
+    bool filled;               // every free byte taken before the run
     const char* hours_before;  // HOURS made before the run, when set
     const char* input;
     std::string output;
@@ -92,35 +91,68 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
   } kCases[] = {
       // Files can be made but hold nothing: the hours record finds the disk
       // full, so the course is not recorded, and the program says so.
-      {"no byte free, at A", "size=4k,nr_inodes=16", true, nullptr, "a\n85\n3\nb\n",
+      {"no byte free, at A",
+       "size=4k,nr_inodes=16",
+       true,
+       nullptr,
+       "a\n85\n3\nb\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
        {file(""), file(""), absent()}},
       // The writes of the other options are lost without a word.
-      {"no byte free, at B, C, E and D", "size=4k,nr_inodes=16", true, nullptr, "b\nc\ne\n9\n3\nc\nd\ng\n",
-       opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText + kTotalsPrompts +
-           kPlacesText + "\nGPA is 3.00\n" + kMenuText + "\n\n" + kMenuText,
+      {"no byte free, at B, C, E and D",
+       "size=4k,nr_inodes=16",
+       true,
+       nullptr,
+       "b\nc\ne\n9\n3\nc\nd\ng\n",
+       opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText +
+           kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText + "\n\n" + kMenuText,
        {file(""), file(""), file("")}},
       // The one page goes to the hours record; the grade points record finds
       // the disk full: the hours record is taken back, so the two files
       // still pair up.
-      {"room for one record", "size=4k,nr_inodes=16", false, nullptr, "a\n85\n3\ng\n",
+      {"room for one record",
+       "size=4k,nr_inodes=16",
+       false,
+       nullptr,
+       "a\n85\n3\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
        {file(""), file(""), absent()}},
-      {"no file can be made, at A", "size=4k,nr_inodes=1", false, nullptr, "a\n85\n3\ng\n",
+      {"no file can be made, at A",
+       "size=4k,nr_inodes=1",
+       false,
+       nullptr,
+       "a\n85\n3\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
        {absent(), absent(), absent()}},
       // The report stands on the console only.
-      {"no file can be made, at E", "size=4k,nr_inodes=1", false, nullptr, "e\n9\n3\nc\nd\n",
+      {"no file can be made, at E",
+       "size=4k,nr_inodes=1",
+       false,
+       nullptr,
+       "e\n9\n3\nc\nd\n",
        opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText +
            "\nUnable to open GPA data file\n",
        {absent(), absent(), absent()}},
-      {"no file can be made, at B and C", "size=4k,nr_inodes=1", false, nullptr, "bcg\n",
-       opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText, {absent(), absent(), absent()}},
+      {"no file can be made, at B and C",
+       "size=4k,nr_inodes=1",
+       false,
+       nullptr,
+       "bcg\n",
+       opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText,
+       {absent(), absent(), absent()}},
       // HOURS can be made, GPTS cannot: HOURS is closed unwritten.
-      {"room for one file, none there", "size=4k,nr_inodes=2", false, nullptr, "a\n85\n3\n",
+      {"room for one file, none there",
+       "size=4k,nr_inodes=2",
+       false,
+       nullptr,
+       "a\n85\n3\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
        {file(""), absent(), absent()}},
-      {"room for one file, HOURS there", "size=4k,nr_inodes=2", false, "3 4 ", "a\n92\n2\n",
+      {"room for one file, HOURS there",
+       "size=4k,nr_inodes=2",
+       false,
+       "3 4 ",
+       "a\n92\n2\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
        {file("3 4 "), absent(), absent()}},
   };
@@ -141,7 +173,8 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
 // killed by it, an addition is taken back whole and the report of option E
 // still reaches the screen.
 TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
-  if (kWindowsProgram) GTEST_SKIP() << "a file-size limit set before the program starts: " << kPosixOnly;
+  if (kWindowsProgram)
+    GTEST_SKIP() << "a file-size limit set before the program starts: " << kPosixOnly;
   static const struct {
     const char* name;
     long long limit;  // the largest file the program may write, in bytes
@@ -150,14 +183,24 @@ TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
     std::string output;
     DataFiles after;
   } kCases[] = {
-      {"GPTS reaches the limit within its record", 6, {file("3 4 "), file("9 16 "), absent()}, "a\n92\n4\ng\n",
+      {"GPTS reaches the limit within its record",
+       6,
+       {file("3 4 "), file("9 16 "), absent()},
+       "a\n92\n4\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
        {file("3 4 "), file("9 16 "), absent()}},
-      {"HOURS is at the limit", 4, {file("3 4 "), file("9 "), absent()}, "a\n92\n4\ng\n",
+      {"HOURS is at the limit",
+       4,
+       {file("3 4 "), file("9 "), absent()},
+       "a\n92\n4\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
        {file("3 4 "), file("9 "), absent()}},
-      {"option E with no byte allowed", 0, {absent(), absent(), file("2.50")}, "e\n9\n3\nc\ng\n",
-       opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText, {absent(), absent(), file("")}},
+      {"option E with no byte allowed",
+       0,
+       {absent(), absent(), file("2.50")},
+       "e\n9\n3\nc\ng\n",
+       opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText,
+       {absent(), absent(), file("")}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -180,26 +223,50 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
     std::string output;
     DataFiles after;
   } kCases[] = {
-      {"A with HOURS a directory", {directory(), absent(), absent()}, "a\n85\n3\ng\n",
+      {"A with HOURS a directory",
+       {directory(), absent(), absent()},
+       "a\n85\n3\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
        {directory(), absent(), absent()}},
-      {"A with GPTS a directory", {absent(), directory(), absent()}, "a\n85\n3\ng\n",
+      {"A with GPTS a directory",
+       {absent(), directory(), absent()},
+       "a\n85\n3\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create grade points data file\n",
        {file(""), directory(), absent()}},
-      {"B with GPTS a directory", {file("3 "), directory(), absent()}, "b\ng\n",
-       opening() + "\nGrade Points\n\n\n" + kMenuText, {file("3 "), directory(), absent()}},
-      {"C with HOURS a directory", {directory(), file("9 "), absent()}, "c\ng\n",
-       opening() + "\nHours\n\n\n" + kMenuText, {directory(), file("9 "), absent()}},
-      {"D with GPA a directory", {file("3 "), file("9 "), directory()}, "d\ng\n",
-       opening() + "\nUnable to open GPA data file\n", {file("3 "), file("9 "), directory()}},
-      {"E with GPA a directory", {absent(), absent(), directory()}, "e\n9\n3\nc\ng\n",
+      {"B with GPTS a directory",
+       {file("3 "), directory(), absent()},
+       "b\ng\n",
+       opening() + "\nGrade Points\n\n\n" + kMenuText,
+       {file("3 "), directory(), absent()}},
+      {"C with HOURS a directory",
+       {directory(), file("9 "), absent()},
+       "c\ng\n",
+       opening() + "\nHours\n\n\n" + kMenuText,
+       {directory(), file("9 "), absent()}},
+      {"D with GPA a directory",
+       {file("3 "), file("9 "), directory()},
+       "d\ng\n",
+       opening() + "\nUnable to open GPA data file\n",
+       {file("3 "), file("9 "), directory()}},
+      {"E with GPA a directory",
+       {absent(), absent(), directory()},
+       "e\n9\n3\nc\ng\n",
        opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText,
        {absent(), absent(), directory()}},
-      {"F with HOURS a directory", {directory(), file("9 "), file("3.00")}, "f\ng\n", opening() + kMenuText,
+      {"F with HOURS a directory",
+       {directory(), file("9 "), file("3.00")},
+       "f\ng\n",
+       opening() + kMenuText,
        {directory(), absent(), absent()}},
-      {"F with GPTS a directory", {file("3 "), directory(), file("3.00")}, "f\ng\n", opening() + kMenuText,
+      {"F with GPTS a directory",
+       {file("3 "), directory(), file("3.00")},
+       "f\ng\n",
+       opening() + kMenuText,
        {absent(), directory(), absent()}},
-      {"F with GPA a directory", {file("3 "), file("9 "), directory()}, "f\ng\n", opening() + kMenuText,
+      {"F with GPA a directory",
+       {file("3 "), file("9 "), directory()},
+       "f\ng\n",
+       opening() + kMenuText,
        {absent(), absent(), directory()}},
   };
   for (const auto& c : kCases) {
@@ -226,12 +293,14 @@ TEST(ConsoleFaults, LostStandardOutputDoesNotStopTheDialogue) {
     const char* name;
     RunOptions options;
   } kCases[] = {
-      {"a pipe whose reader has gone", [] {
+      {"a pipe whose reader has gone",
+       [] {
          RunOptions o;
          o.stdout_reader_gone = true;
          return o;
        }()},
-      {"/dev/full", [] {
+      {"/dev/full",
+       [] {
          RunOptions o;
          o.stdout_path = "/dev/full";
          return o;
@@ -289,7 +358,8 @@ TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
   constexpr std::size_t kLine = std::size_t{8} << 20;
   constexpr long kGrowthKib = 4 * 1024;
   const std::string added = opening() + kGradePrompt + kHoursPrompt + kMenuText;
-  const std::string reported = opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText;
+  const std::string reported =
+      opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText;
   const DataFiles one_course = {file("3 "), file("9 "), absent()};
   const DataFiles one_report = {absent(), absent(), file("3.00")};
   const DataFiles none = {absent(), absent(), absent()};
@@ -303,7 +373,12 @@ TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
     std::string output;
     DataFiles files;
   } kCases[] = {
-      {"blanks at the menu", "", 0, "c", opening() + "\nHours\n\n\n" + kMenuText, {file(""), absent(), absent()}},
+      {"blanks at the menu",
+       "",
+       0,
+       "c",
+       opening() + "\nHours\n\n\n" + kMenuText,
+       {file(""), absent(), absent()}},
       {"blanks before the grade", "a", 0, "85 3", added, one_course},
       {"blanks before the hours", "a 85", 0, "3", added, one_course},
       {"blanks before the total grade point value", "e", 0, "9 3 c", reported, one_report},
@@ -312,7 +387,8 @@ TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
       // A token takes 16 or 20 characters at most, and the answer ends the
       // program; the rest is never read.
       {"digits as the grade", "a", '8', "", opening() + kGradePrompt + "\nInvalid grade\n", none},
-      {"digits as the total", "e", '9', "", opening() + "\nInput total grade point value \nInvalid value", none},
+      {"digits as the total", "e", '9', "",
+       opening() + "\nInput total grade point value \nInvalid value", none},
       {"bytes above 127 at the menu", "", '\xff', "", opening() + "\nInvalid option\n", none},
   };
   TempDir baseline_dir;

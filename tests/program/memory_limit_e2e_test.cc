@@ -36,7 +36,8 @@ rlim_t start_up_need(const std::string& dir) {
 }
 
 TEST(MemoryLimitEndToEnd, LongListingsEndCleanlyJustAboveTheStartUpNeed) {
-  if (kWindowsProgram) GTEST_SKIP() << "an address-space limit set before the program starts: " << kPosixOnly;
+  if (kWindowsProgram)
+    GTEST_SKIP() << "an address-space limit set before the program starts: " << kPosixOnly;
 #ifdef GPA_SANITIZED
   GTEST_SKIP() << "the sanitizers need far more address space than the program";
 #endif

@@ -1,11 +1,11 @@
 // The built program's main menu, end to end: what a run shows, how option
 // letters are read, option F, and every way a run ends at the menu.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "support/data_files.h"
 #include "support/run_gpa.h"
@@ -77,9 +77,17 @@ TEST(MenuEndToEnd, ReadsOptionLetters) {
       {"three spaces then c", "   c\ng\n", {}, listing(kHoursHeading, ""), {.hours = file("")}},
       {"blank lines then g", "\n\n\n\ng\n", {}, "", {}},
       {"blank lines then G, the menu not repeated", "\n  \n\t\n G\n", {}, "", {}},
-      {"tabs", "\t\tb\n\tg\n", {.gpts = file("9 ")}, listing(kGradePointsHeading, "9 "), {.gpts = file("9 ")}},
+      {"tabs",
+       "\t\tb\n\tg\n",
+       {.gpts = file("9 ")},
+       listing(kGradePointsHeading, "9 "),
+       {.gpts = file("9 ")}},
       {"every kind of white space", " \t\v\f\r\n\r\r\ng", {}, "", {}},
-      {"CR LF line ends", "c\r\ng\r\n", {.hours = file("3 ")}, listing(kHoursHeading, "3 "), {.hours = file("3 ")}},
+      {"CR LF line ends",
+       "c\r\ng\r\n",
+       {.hours = file("3 ")},
+       listing(kHoursHeading, "3 "),
+       {.hours = file("3 ")}},
       {"bc on one line",
        "bc\ng\n",
        {.hours = file("3 4 "), .gpts = file("9 16 ")},
@@ -90,7 +98,9 @@ TEST(MenuEndToEnd, ReadsOptionLetters) {
        {.hours = file("3 "), .gpts = file("9 ")},
        listing(kGradePointsHeading, "9 ") + listing(kHoursHeading, "3 "),
        {.hours = file("3 "), .gpts = file("9 ")}},
-      {"letters split by spaces", "b c  f b\ng\n", {.hours = file("3 "), .gpts = file("9 ")},
+      {"letters split by spaces",
+       "b c  f b\ng\n",
+       {.hours = file("3 "), .gpts = file("9 ")},
        listing(kGradePointsHeading, "9 ") + listing(kHoursHeading, "3 ") + menu +
            listing(kGradePointsHeading, ""),
        {.gpts = file("")}},
@@ -130,16 +140,37 @@ TEST(MenuEndToEnd, LowerCaseLettersSelectTheSameOptions) {
     std::string expected;  // after the opening
     DataFiles after;
   } kCases[] = {
-      {"a\n85\n3\ng\n", "A\n85\n3\nG\n", {}, "\nInput grade Input hours "s + std::string(kMenu),
+      {"a\n85\n3\ng\n",
+       "A\n85\n3\nG\n",
+       {},
+       "\nInput grade Input hours "s + std::string(kMenu),
        {.hours = file("3 "), .gpts = file("9 ")}},
-      {"b\ng\n", "B\nG\n", {.gpts = file("9 ")}, listing(kGradePointsHeading, "9 "), {.gpts = file("9 ")}},
-      {"c\ng\n", "C\nG\n", {.hours = file("3 ")}, listing(kHoursHeading, "3 "), {.hours = file("3 ")}},
-      {"d\ng\n", "D\nG\n", {.gpa = file("3.00")}, "\n3.00\n"s + std::string(kMenu), {.gpa = file("3.00")}},
-      {"e\n9\n3\nc\ng\n", "E\n9\n3\nC\nG\n", {},
-       "\nInput total grade point value Input total hours "s + std::string(kPlacesMenu) + "\nGPA is 3.00\n" +
-           std::string(kMenu),
+      {"b\ng\n",
+       "B\nG\n",
+       {.gpts = file("9 ")},
+       listing(kGradePointsHeading, "9 "),
+       {.gpts = file("9 ")}},
+      {"c\ng\n",
+       "C\nG\n",
+       {.hours = file("3 ")},
+       listing(kHoursHeading, "3 "),
+       {.hours = file("3 ")}},
+      {"d\ng\n",
+       "D\nG\n",
+       {.gpa = file("3.00")},
+       "\n3.00\n"s + std::string(kMenu),
        {.gpa = file("3.00")}},
-      {"f\ng\n", "F\nG\n", {.hours = file("3 "), .gpts = file("9 "), .gpa = file("3.00")}, std::string(kMenu), {}},
+      {"e\n9\n3\nc\ng\n",
+       "E\n9\n3\nC\nG\n",
+       {},
+       "\nInput total grade point value Input total hours "s + std::string(kPlacesMenu) +
+           "\nGPA is 3.00\n" + std::string(kMenu),
+       {.gpa = file("3.00")}},
+      {"f\ng\n",
+       "F\nG\n",
+       {.hours = file("3 "), .gpts = file("9 "), .gpa = file("3.00")},
+       std::string(kMenu),
+       {}},
       {"g\n", "G\n", {.hours = file("3 ")}, "", {.hours = file("3 ")}},
   };
   for (const auto& c : kCases) {
@@ -158,7 +189,8 @@ TEST(MenuEndToEnd, LowerCaseLettersSelectTheSameOptions) {
 // typed after it is read: the options behind it would change the files.
 TEST(MenuEndToEnd, AnInvalidOptionEndsTheRun) {
   static const std::string kInvalid[] = {
-      "h", "H", "z", "Z", "1", "0", "?", "(", "\x01", "\x1b", "\x7f", "\0"s, "\x80", "\xc8", "\xe1", "\xff",
+      "h",    "H",    "z",    "Z",   "1",    "0",    "?",    "(",
+      "\x01", "\x1b", "\x7f", "\0"s, "\x80", "\xc8", "\xe1", "\xff",
   };
   for (const std::string& option : kInvalid) {
     for (const char* after : {"\nf\n", "f\ng\n", ""}) {
@@ -186,8 +218,14 @@ TEST(MenuEndToEnd, AnInvalidOptionAfterAnotherOptionsOutputIsShownInFull) {
     DataFiles before;
     std::string expected;  // after the opening
   } kCases[] = {
-      {"after a listing", "bh\n", {.gpts = file("9 ")}, listing(kGradePointsHeading, "9 ") + std::string(kInvalidOption)},
-      {"after the GPA", "d\nz\n", {.gpa = file("3.00")}, "\n3.00\n"s + std::string(kMenu) + std::string(kInvalidOption)},
+      {"after a listing",
+       "bh\n",
+       {.gpts = file("9 ")},
+       listing(kGradePointsHeading, "9 ") + std::string(kInvalidOption)},
+      {"after the GPA",
+       "d\nz\n",
+       {.gpa = file("3.00")},
+       "\n3.00\n"s + std::string(kMenu) + std::string(kInvalidOption)},
       {"after F", "f?", {.hours = file("3 ")}, std::string(kMenu) + std::string(kInvalidOption)},
       {"after a long listing",
        "c\n1\n",
@@ -217,12 +255,18 @@ TEST(MenuEndToEnd, OptionFDeletesTheDataFiles) {
   } kCases[] = {
       {"no files", {}, "f\ng\n", std::string(kMenu), {}},
       {"all three", all, "f\ng\n", std::string(kMenu), {}},
-      {"empty files", {.hours = file(""), .gpts = file(""), .gpa = file("")}, "f\ng\n", std::string(kMenu), {}},
+      {"empty files",
+       {.hours = file(""), .gpts = file(""), .gpa = file("")},
+       "f\ng\n",
+       std::string(kMenu),
+       {}},
       {"only GPA", {.gpa = file("2.5")}, "f\ng\n", std::string(kMenu), {}},
-      {"GPTS a directory", {.hours = file("3 "), .gpts = directory(), .gpa = file("3.00")}, "f\ng\n",
-       std::string(kMenu), {.gpts = directory()}},
-      {"then B makes an empty GPTS", all, "f\nb\ng\n", menu_then_empty_gpts,
-       {.gpts = file("")}},
+      {"GPTS a directory",
+       {.hours = file("3 "), .gpts = directory(), .gpa = file("3.00")},
+       "f\ng\n",
+       std::string(kMenu),
+       {.gpts = directory()}},
+      {"then B makes an empty GPTS", all, "f\nb\ng\n", menu_then_empty_gpts, {.gpts = file("")}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);
@@ -262,12 +306,32 @@ TEST(MenuEndToEnd, TheEndOfInputAtTheMenuEndsTheRunQuietly) {
       {"after F", "f\n", menu, {}},
       {"after C", "c", listing(kHoursHeading, ""), {.hours = file("")}},
       {"after B and blanks", "b\n\n \n", listing(kGradePointsHeading, ""), {.gpts = file("")}},
-      {"Ctrl-Z first", "\x1a" "bcg\n", "", {}},
-      {"Ctrl-Z then an invalid option", "\x1a" "h\n", "", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "bcg\n",
+       "",
+       {}},
+      {"Ctrl-Z then an invalid option",
+       "\x1a"
+       "h\n",
+       "",
+       {}},
       {"Ctrl-Z on its own line", "\x1a\nb\n", "", {}},
-      {"Ctrl-Z after blanks", "  \n\t\x1a" "c", "", {}},
-      {"Ctrl-Z after F", "f\x1a" "b\n", menu, {}},
-      {"Ctrl-Z on the line after C", "c\n\x1a" "b\nz\n", listing(kHoursHeading, ""), {.hours = file("")}},
+      {"Ctrl-Z after blanks",
+       "  \n\t\x1a"
+       "c",
+       "",
+       {}},
+      {"Ctrl-Z after F",
+       "f\x1a"
+       "b\n",
+       menu,
+       {}},
+      {"Ctrl-Z on the line after C",
+       "c\n\x1a"
+       "b\nz\n",
+       listing(kHoursHeading, ""),
+       {.hours = file("")}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);

@@ -1,6 +1,9 @@
 // The built program on a terminal, as a person at the keyboard meets it: the
 // menu is on the screen before anything is typed, and the program holds no
 // data file open while it waits.
+#include <fcntl.h>
+#include <poll.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -9,9 +12,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-
-#include <fcntl.h>
-#include <poll.h>
 #if __has_include(<pty.h>)
 #include <pty.h>  // forkpty: Linux
 #elif __has_include(<libutil.h>)
@@ -19,11 +19,10 @@
 #else
 #include <util.h>  // macOS, NetBSD, OpenBSD
 #endif
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
@@ -73,7 +72,8 @@ class OnTerminal {
     std::string screen;
     const auto deadline = Clock::now() + kPatience;
     while (!screen.ends_with(text)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) break;
       pollfd fd{master_, POLLIN, 0};
       const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
@@ -162,12 +162,14 @@ TEST(OnATerminal, TheMenuIsShownBeforeTypingAndGEndsTheProgram) {
     EXPECT_EQ(1u, open_files_in(::getpid(), dir.path()).size());
     ::close(held);
   }
-  EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path())) << "at the first menu";
+  EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path()))
+      << "at the first menu";
 
   // Two options that open data files, then the menu again: none stays open.
   terminal.type("bc\n");
-  EXPECT_EQ("\nGrade Points\n\n9 16 \n" + std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu),
-            terminal.read_until(std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu)));
+  EXPECT_EQ(
+      "\nGrade Points\n\n9 16 \n" + std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu),
+      terminal.read_until(std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu)));
   EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path())) << "between turns";
 
   terminal.type("g\n");

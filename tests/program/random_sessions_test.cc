@@ -4,6 +4,8 @@
 // very long lines and a missing last line feed. Whatever is typed, the
 // program must end in time with status 0, and the data files must still pair
 // up afterwards.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -12,8 +14,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/data_files.h"
 #include "support/record_check.h"
@@ -44,16 +44,46 @@ class Random {
   std::uint64_t state_;
 };
 
-constexpr std::string_view kLetters[] = {"a", "b", "c", "d", "e", "f", "A", "B", "C", "D", "E", "F",
-                                         "h", "Z", "1", "?", "\x7f", "\xe9", "g", "G"};
-constexpr std::string_view kWholeNumbers[] = {
-    "85", "+85", "100", "101", "0", "010", "08", "0x1F", "0X1f", "0x", "-5", "-1", "-32767", "-32768",
-    "65535", "65536", "4294967295", "4294967296", "-4294967295", "1234567890123456789",
-    "0000000000000012", "85.5", "85abc", "abc", "-", "+", "3", "4", "5", "0x4", "04", "1e2"};
-constexpr std::string_view kReals[] = {
-    "35", "12", "14.5", ".5", "5.", "1e2", "2.5E-1", "0.1", "1e", "1e+-5", "1,5", "3.5.2", "-0", "1e39",
-    "-1e39", "1e-39", "1e-400", "-1", "-.5", "0", "abc", "-", ".", "e5", "123456789012345678901",
-    "1e20", "1e38", "0.01", "+7", "9e9999999999999999"};
+constexpr std::string_view kLetters[] = {"a", "b", "c", "d", "e", "f", "A",    "B",    "C", "D",
+                                         "E", "F", "h", "Z", "1", "?", "\x7f", "\xe9", "g", "G"};
+constexpr std::string_view kWholeNumbers[] = {"85",
+                                              "+85",
+                                              "100",
+                                              "101",
+                                              "0",
+                                              "010",
+                                              "08",
+                                              "0x1F",
+                                              "0X1f",
+                                              "0x",
+                                              "-5",
+                                              "-1",
+                                              "-32767",
+                                              "-32768",
+                                              "65535",
+                                              "65536",
+                                              "4294967295",
+                                              "4294967296",
+                                              "-4294967295",
+                                              "1234567890123456789",
+                                              "0000000000000012",
+                                              "85.5",
+                                              "85abc",
+                                              "abc",
+                                              "-",
+                                              "+",
+                                              "3",
+                                              "4",
+                                              "5",
+                                              "0x4",
+                                              "04",
+                                              "1e2"};
+constexpr std::string_view kReals[] = {"35",    "12",     "14.5", ".5",   "5.",
+                                       "1e2",   "2.5E-1", "0.1",  "1e",   "1e+-5",
+                                       "1,5",   "3.5.2",  "-0",   "1e39", "-1e39",
+                                       "1e-39", "1e-400", "-1",   "-.5",  "0",
+                                       "abc",   "-",      ".",    "e5",   "123456789012345678901",
+                                       "1e20",  "1e38",   "0.01", "+7",   "9e9999999999999999"};
 constexpr std::string_view kSeparators[] = {" ", "\n", "\r\n", "\t", "  \n\n", "\r", "\v\f "};
 
 std::string separator(Random& random) { return std::string(random.pick(kSeparators)); }
@@ -95,9 +125,11 @@ std::string session(Random& random) {
       case 4: {  // a course, mostly valid
         typed += random.one_in(2) ? "a" : "A";
         typed += separator(random);
-        typed += random.one_in(4) ? std::string(random.pick(kWholeNumbers)) : std::to_string(random.below(101));
+        typed += random.one_in(4) ? std::string(random.pick(kWholeNumbers))
+                                  : std::to_string(random.below(101));
         typed += separator(random);
-        typed += random.one_in(4) ? std::string(random.pick(kWholeNumbers)) : std::to_string(random.below(5));
+        typed += random.one_in(4) ? std::string(random.pick(kWholeNumbers))
+                                  : std::to_string(random.below(5));
         typed += separator(random);
         break;
       }
@@ -106,9 +138,11 @@ std::string session(Random& random) {
       case 7: {  // a GPA, mostly valid
         typed += random.one_in(2) ? "e" : "E";
         typed += separator(random);
-        typed += random.one_in(4) ? std::string(random.pick(kReals)) : std::to_string(random.below(70));
+        typed +=
+            random.one_in(4) ? std::string(random.pick(kReals)) : std::to_string(random.below(70));
         typed += separator(random);
-        typed += random.one_in(4) ? std::string(random.pick(kReals)) : std::to_string(1 + random.below(20));
+        typed += random.one_in(4) ? std::string(random.pick(kReals))
+                                  : std::to_string(1 + random.below(20));
         typed += separator(random);
         typed += "abcdeABCDEfg"[random.below(12)];
         typed += separator(random);
@@ -166,20 +200,26 @@ TEST(RandomSessions, EndInTimeWithStatusZeroAndLeaveTheRecordsPaired) {
   std::vector<std::thread> threads;
   for (std::size_t w = 0; w < workers; ++w) {
     threads.emplace_back([&, w] {
-      for (std::size_t i = w; i < kSessions; i += workers) results[i] = run_gpa(dirs[i]->path(), inputs[i], options);
+      for (std::size_t i = w; i < kSessions; i += workers)
+        results[i] = run_gpa(dirs[i]->path(), inputs[i], options);
     });
   }
   for (std::thread& t : threads) t.join();
 
   std::size_t with_records = 0, with_gpa = 0;
   for (std::size_t i = 0; i < kSessions; ++i) {
-    SCOPED_TRACE("session " + std::to_string(i) + " in " + dirs[i]->path() + ", typed " + printable_start(inputs[i]));
+    SCOPED_TRACE("session " + std::to_string(i) + " in " + dirs[i]->path() + ", typed " +
+                 printable_start(inputs[i]));
     const RunResult& run = results[i];
     expect_clean_end(run);
     EXPECT_EQ(opening(), run.output.substr(0, opening().size()));
-    EXPECT_TRUE(ends_as_a_run_can(run.output)) << "the screen ends with " << ::testing::PrintToString(run.output.substr(run.output.size() - std::min<std::size_t>(60, run.output.size())));
-    EXPECT_EQ("", broken_records(read_file(dirs[i]->file("HOURS")), read_file(dirs[i]->file("GPTS")),
-                                 read_file(dirs[i]->file("GPA")), run.output));
+    EXPECT_TRUE(ends_as_a_run_can(run.output))
+        << "the screen ends with "
+        << ::testing::PrintToString(
+               run.output.substr(run.output.size() - std::min<std::size_t>(60, run.output.size())));
+    EXPECT_EQ("",
+              broken_records(read_file(dirs[i]->file("HOURS")), read_file(dirs[i]->file("GPTS")),
+                             read_file(dirs[i]->file("GPA")), run.output));
     if (read_file(dirs[i]->file("HOURS")).value_or("") != "") ++with_records;
     if (read_file(dirs[i]->file("GPA")).value_or("") != "") ++with_gpa;
   }

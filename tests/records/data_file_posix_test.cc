@@ -1,13 +1,12 @@
 // The data files on a POSIX system where only such a system can put them: a
 // named pipe of a data file's name, and a file size limit.
-#include <csignal>
-#include <cstddef>
-#include <string>
-
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
+#include <csignal>
+#include <cstddef>
+#include <string>
 
 #include "records/data_file.h"
 #include "support/temp_dir.h"
@@ -21,8 +20,9 @@ using DataFilePosixTest = InTempDir;
 // refused as well, and the open does not wait for a writer.
 TEST_F(DataFilePosixTest, ANamedPipeOfTheFilesNameFailsInEveryMode) {
   ASSERT_EQ(0, ::mkfifo(kGpaFile, 0666));
-  for (const data_file_mode mode : {data_file_mode::append, data_file_mode::replace,
-                                    data_file_mode::read_or_create, data_file_mode::read_existing}) {
+  for (const data_file_mode mode :
+       {data_file_mode::append, data_file_mode::replace, data_file_mode::read_or_create,
+        data_file_mode::read_existing}) {
     SCOPED_TRACE(static_cast<int>(mode));
     DataFileStream file = open_data_file(kGpaFile, mode);
     EXPECT_TRUE(file.failed());
@@ -35,7 +35,8 @@ TEST_F(DataFilePosixTest, ANamedPipeOfTheFilesNameFailsInEveryMode) {
 TEST_F(DataFilePosixTest, BytesStoredCountsOnlyWhatReachedTheFile) {
   rlimit previous;
   ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
-  if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < 700) GTEST_SKIP() << "file size limit too low";
+  if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < 700)
+    GTEST_SKIP() << "file size limit too low";
   const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
   std::string text;
   for (int i = 0; text.size() < 1000; ++i) text += std::to_string(i % 10);

@@ -2,6 +2,8 @@
 // buffered writes and their deletion, against a real temporary directory.
 #include "records/data_file.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/input_stream.h"
 #include "support/temp_dir.h"
@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 using DataFileTest = InTempDir;
 
 constexpr data_file_mode kAllModes[] = {data_file_mode::append, data_file_mode::replace,
-                                        data_file_mode::read_or_create, data_file_mode::read_existing};
+                                        data_file_mode::read_or_create,
+                                        data_file_mode::read_existing};
 
 const char* mode_name(data_file_mode mode) {
   switch (mode) {
@@ -59,7 +60,8 @@ std::string read_by_character(DataFileStream& file) {
 // Everything read_run delivers, run after run, until it gives an empty run.
 std::string read_by_run(DataFileStream& file) {
   std::string text;
-  for (std::string_view run = file.read_run(); !run.empty(); run = file.read_run()) text.append(run);
+  for (std::string_view run = file.read_run(); !run.empty(); run = file.read_run())
+    text.append(run);
   return text;
 }
 
@@ -145,7 +147,9 @@ TEST_F(DataFileTest, AppendKeepsTheContentAndWritesAtTheCurrentEnd) {
       {"3 4 ", "2 ", "1 ", "3 4 2 1 "},
       {"", "9 ", "1 ", "9 1 "},
       // Bytes the listings stop at are still kept, and the record follows them.
-      {"3 \x1a", "", "4 ", "3 \x1a" "4 "},
+      {"3 \x1a", "", "4 ",
+       "3 \x1a"
+       "4 "},
       {"1\r\n", "", "2 ", "1\r\n2 "},
   };
   for (const auto& c : kCases) {
@@ -189,7 +193,8 @@ TEST_F(DataFileTest, ReplaceCutsTheFileAtTheOpenItself) {
 }
 
 TEST_F(DataFileTest, ReadModesReadAnExistingFileFromTheStart) {
-  for (const data_file_mode mode : {data_file_mode::read_or_create, data_file_mode::read_existing}) {
+  for (const data_file_mode mode :
+       {data_file_mode::read_or_create, data_file_mode::read_existing}) {
     SCOPED_TRACE(mode_name(mode));
     write_file(kHoursFile, "3 4 0 ");
     DataFileStream file = open_data_file(kHoursFile, mode);
@@ -214,7 +219,8 @@ TEST_F(DataFileTest, ReadExistingOnAMissingFileFailsAndCreatesNothing) {
 TEST_F(DataFileTest, ADirectoryOfTheFilesNameFailsInEveryMode) {
   for (const bool empty : {true, false}) {
     for (const data_file_mode mode : kAllModes) {
-      SCOPED_TRACE(std::string(mode_name(mode)) + (empty ? ", empty directory" : ", directory with a file"));
+      SCOPED_TRACE(std::string(mode_name(mode)) +
+                   (empty ? ", empty directory" : ", directory with a file"));
       fs::create_directory(kHoursFile);
       if (!empty) write_file("HOURS/inside", "3 ");
       {
@@ -266,22 +272,47 @@ TEST_F(DataFileTest, ReadsFollowTheTextConvention) {
       {"CR CR LF", "\r\r\n", "\r\n"},
       {"LF CR", "\n\r", "\n\r"},
       {"CR CR at the end", "x\r\r", "x\r\r"},
-      {"Ctrl-Z mid-file", std::string("3 \x1a" "4 ", 5), "3 "},
-      {"Ctrl-Z first", std::string("\x1a" "3 ", 3), ""},
+      {"Ctrl-Z mid-file",
+       std::string("3 \x1a"
+                   "4 ",
+                   5),
+       "3 "},
+      {"Ctrl-Z first",
+       std::string("\x1a"
+                   "3 ",
+                   3),
+       ""},
       {"CR before Ctrl-Z", std::string("3\r\x1a\n", 4), "3\r"},
-      {"byte 255", "\xff" "1\xff", "\xff" "1\xff"},
-      {"byte 0", std::string("1\0" "2", 3), std::string("1\0" "2", 3)},
+      {"byte 255",
+       "\xff"
+       "1\xff",
+       "\xff"
+       "1\xff"},
+      {"byte 0",
+       std::string("1\0"
+                   "2",
+                   3),
+       std::string("1\0"
+                   "2",
+                   3)},
       {"every other byte", kAllBytes, kAllBytes},
       {"CR LF across the buffer edge", block + "\r\nz", block + "\nz"},
       {"CR then a letter across the edge", block + "\rz", block + "\rz"},
       {"CR as the 512th and last byte", block + "\r", block + "\r"},
       {"CR then CR LF across the edge", block + "\r\r\nz", block + "\r\nz"},
-      {"CR then Ctrl-Z across the edge", block + "\r\x1a" "z", block + "\r"},
+      {"CR then Ctrl-Z across the edge",
+       block + "\r\x1a"
+               "z",
+       block + "\r"},
       {"LF at the edge", block + "\nz", block + "\nz"},
-      {"Ctrl-Z as the 513th byte", block + "c\x1a" "z", block + "c"},
+      {"Ctrl-Z as the 513th byte",
+       block + "c\x1a"
+               "z",
+       block + "c"},
       {"exactly one buffer", block + "c", block + "c"},
       {"CR LF across the second edge", two_blocks + "\r\n" + block, two_blocks + "\n" + block},
-      {"CR LF pairs everywhere", [] {
+      {"CR LF pairs everywhere",
+       [] {
          std::string s;
          for (int i = 0; i < 700; ++i) s += "\r\n";
          return s;
@@ -422,7 +453,8 @@ TEST_F(DataFileTest, WritesReachTheFileWholeAndInOrder) {
 TEST_F(DataFileTest, AClosedStreamLetsGoOfItsFileOnlyOnce) {
   // The stream's own end after an explicit close must not close again the
   // descriptor that a later open was given.
-  std::unique_ptr<DataFileStream> first(new DataFileStream(open_data_file(kHoursFile, data_file_mode::append)));
+  std::unique_ptr<DataFileStream> first(
+      new DataFileStream(open_data_file(kHoursFile, data_file_mode::append)));
   first->write("3 ");
   close_data_file(*first);
   DataFileStream second = open_data_file(kGradePointsFile, data_file_mode::append);
@@ -474,7 +506,7 @@ TEST_F(DataFileTest, TakeBackOnAFailedStreamDoesNothing) {
 TEST_F(DataFileTest, DeleteUserFilesDeletesTheThreeFiles) {
   static const struct {
     const char* row;
-    bool gpts, hours, gpa;  // which files are there before
+    bool gpts, hours, gpa;       // which files are there before
     const char* gpts_directory;  // or: GPTS is a directory holding this file
   } kCases[] = {
       {"all three", true, true, true, nullptr},

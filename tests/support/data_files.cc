@@ -1,8 +1,8 @@
 #include "support/data_files.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace gpa::testing {
 namespace {

@@ -17,7 +17,8 @@ struct ProgramEnded {};
 // Collects the screen and notes how many files are open at each write.
 class WatchingSink final : public ByteSink {
  public:
-  WatchingSink(const MemoryFileSystem& files, Dialogue& dialogue) : files_(files), dialogue_(dialogue) {}
+  WatchingSink(const MemoryFileSystem& files, Dialogue& dialogue)
+      : files_(files), dialogue_(dialogue) {}
   std::size_t write(std::string_view bytes) override {
     dialogue_.open_at_flushes.push_back(files_.open_now());
     dialogue_.screen.append(bytes);

@@ -54,7 +54,8 @@ bool gpa_text(const std::string& text) {
 
 bool ends_as_a_run_can(std::string_view screen) {
   for (std::string_view end : kEndings) {
-    if (screen.size() >= end.size() && screen.substr(screen.size() - end.size()) == end) return true;
+    if (screen.size() >= end.size() && screen.substr(screen.size() - end.size()) == end)
+      return true;
   }
   return false;
 }

@@ -1,5 +1,12 @@
 #include "support/run_gpa.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,14 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace gpa::testing {
 namespace {
@@ -75,7 +74,8 @@ std::string console_text(std::string bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n') {
       if (text.empty() || text.back() != '\r') {
-        ADD_FAILURE() << "a line feed without a CR before it, at byte " << i << " of the console text";
+        ADD_FAILURE() << "a line feed without a CR before it, at byte " << i
+                      << " of the console text";
       } else {
         text.pop_back();
       }
@@ -156,7 +156,8 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
       ::kill(pid, SIGKILL);
       break;
     }
-    if (options.measure_memory) result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
+    if (options.measure_memory)
+      result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
     if (input_sent && in_fd >= 0 && now >= close_input_at) {
       ::close(in_fd);
       in_fd = -1;
@@ -171,7 +172,8 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     if (in_fd >= 0 && !input_sent) fds[n++] = {in_fd, POLLOUT, 0};
     if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
     if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
-    if (::poll(fds, static_cast<nfds_t>(n), static_cast<int>(wait.count())) < 0 && errno != EINTR) break;
+    if (::poll(fds, static_cast<nfds_t>(n), static_cast<int>(wait.count())) < 0 && errno != EINTR)
+      break;
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
@@ -202,7 +204,8 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
   // The output is closed; wait for the end, still within the deadline.
   int status = 0;
   for (;;) {
-    if (options.measure_memory) result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
+    if (options.measure_memory)
+      result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (std::chrono::steady_clock::now() >= deadline) {

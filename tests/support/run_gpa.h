@@ -2,11 +2,11 @@
 // input piped in, and collects what it shows.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "support/screens.h"
 
@@ -85,6 +85,5 @@ bool make_pipe(int fds[2]);
 // has not), and loses that one CR; any other byte, a CR on its own included,
 // stays as it is. The Linux build's text is returned unchanged.
 std::string console_text(std::string bytes);
-
 
 }  // namespace gpa::testing

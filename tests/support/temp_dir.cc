@@ -17,11 +17,13 @@ namespace gpa::testing {
 // is passed over.
 TempDir::TempDir() {
   static std::atomic<unsigned> made{0};
-  std::mt19937_64 random(std::random_device{}() ^
-                         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::mt19937_64 random(
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "gpa-test." + std::to_string(random() % 1000000000) + "." + std::to_string(made++);
+    const std::string name =
+        "gpa-test." + std::to_string(random() % 1000000000) + "." + std::to_string(made++);
     std::error_code error;
     if (std::filesystem::create_directory(base / name, error)) {
       path_ = (base / name).string();

@@ -1,11 +1,11 @@
 // A fresh temporary directory that a test works in.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace gpa::testing {
 
