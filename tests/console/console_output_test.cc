@@ -9,20 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/stream_checks.h"
 #include "support/string_io.h"
 
 namespace gpa {
 namespace {
 
+using testing::numbered_text;
 using testing::StringByteSink;
-
-// Text of `size` bytes that shows where a lost or repeated piece would be.
-std::string numbered_text(std::size_t size) {
-  std::string text;
-  for (std::size_t i = 0; text.size() < size; ++i) text += std::to_string(i) + '\n';
-  text.resize(size);
-  return text;
-}
 
 TEST(ConsoleOutput, HoldsTextUntilItIsFlushed) {
   StringByteSink sink;

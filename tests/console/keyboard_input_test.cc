@@ -15,11 +15,13 @@
 
 #include "console/console_output.h"
 #include "console/input_stream.h"
+#include "support/stream_checks.h"
 #include "support/string_io.h"
 
 namespace gpa {
 namespace {
 
+using testing::flags;
 using testing::StringByteSink;
 using testing::StringByteSource;
 
@@ -41,17 +43,6 @@ struct Keyboard {
   ConsoleOutput output{sink};
   KeyboardInput in{source, output};
 };
-
-// The stream's flags as one word, "good" when none is set.
-std::string flags(const InputStream& in) {
-  std::string text;
-  if (in.at_end()) text += "end ";
-  if (in.failed()) text += "failed ";
-  if (in.bad()) text += "bad ";
-  if (text.empty()) return "good";
-  text.pop_back();
-  return text;
-}
 
 // Takes every character still in the input, flags or not: what the next read
 // would meet.

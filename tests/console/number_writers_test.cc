@@ -126,17 +126,7 @@ TEST(WriteFixed, TextsByTheRules) {
       {"negative largest float", -3.4028235e38f, 0, 1,
        "-3402823466385289"
        "00000000000000000000000.0"},
-  };
-  static_assert(literals_are_the_floats_named(kCases));
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.text, fixed(c.value, c.places));
-    EXPECT_EQ(c.text, fixed_text(c.value, c.places).view());
-  }
-}
-
-TEST(WriteFixed, PlacesOutsideZeroToSixCountAsTheNearestEnd) {
-  static const FixedCase kCases[] = {
+      // Places outside 0 to 6 count as the nearest end of that range.
       {"5 places stay 5", 0.125f, 0, 5, "0.12500"},
       {"6 places", 0.0000006f, 0, 6, "0.000001"},
       {"7 places count as 6", 0.125f, 0, 7, "0.125000"},
@@ -147,10 +137,16 @@ TEST(WriteFixed, PlacesOutsideZeroToSixCountAsTheNearestEnd) {
        "-3402823466385289"
        "00000000000000000000000.000000"},
   };
+  static_assert(literals_are_the_floats_named(kCases));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.text, fixed(c.value, c.places));
+    EXPECT_EQ(c.text, fixed_text(c.value, c.places).view());
   }
+}
+
+// The longest text there is fits the fixed text's room exactly.
+TEST(WriteFixed, TheLongestTextFillsTheRoomForIt) {
   EXPECT_EQ(FixedText::kCapacity, fixed_text(-3.4028235e38f, 6).view().size());
 }
 

@@ -16,31 +16,15 @@
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "console/keyboard_input.h"
+#include "support/stream_checks.h"
 #include "support/string_io.h"
 
 namespace gpa {
 namespace {
 
+using testing::flags;
+using testing::numbered_text;
 using testing::StringByteSink;
-
-// Text of `size` bytes that shows where a lost or repeated piece would be.
-std::string numbered_text(std::size_t size) {
-  std::string text;
-  for (std::size_t i = 0; text.size() < size; ++i) text += std::to_string(i) + '\n';
-  text.resize(size);
-  return text;
-}
-
-// The stream's flags as one word, "good" when none is set.
-std::string flags(const InputStream& in) {
-  std::string text;
-  if (in.at_end()) text += "end ";
-  if (in.failed()) text += "failed ";
-  if (in.bad()) text += "bad ";
-  if (text.empty()) return "good";
-  text.pop_back();
-  return text;
-}
 
 // Collects everything that arrives at the read end of a pipe until it closes.
 std::string drain(int fd) {

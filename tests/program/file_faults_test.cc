@@ -278,14 +278,23 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
 // A whole session, with every option that writes or shows something.
 constexpr const char* kSession = "a\n85\n3\nb\nc\ne\n9\n3\nc\nd\na 92 4\ng\n";
 
-TEST(ConsoleFaults, EmptyStandardInputEndsQuietlyAfterTheOpening) {
-  TempDir dir;
-  RunOptions options;
-  options.stdin_null = true;
-  const RunResult run = run_gpa(dir.path(), "", options);
-  expect_clean_end(run);
-  EXPECT_EQ(opening(), run.output);
-  expect_files(dir.path(), {absent(), absent(), absent()});
+// Standard input that is empty from the start, or not open at all: the run
+// ends quietly after the opening, and no file is touched.
+TEST(ConsoleFaults, NoStandardInputEndsQuietlyAfterTheOpening) {
+  static const struct {
+    const char* name;
+    bool null, closed;
+  } kCases[] = {{"/dev/null", true, false}, {"closed", false, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RunOptions options;
+    options.stdin_null = c.null;
+    options.stdin_closed = c.closed;
+    const RunResult run = run_gpa(dir.path(), "", options);
+    expect_clean_end(run, opening());
+    expect_files(dir.path(), {absent(), absent(), absent()});
+  }
 }
 
 TEST(ConsoleFaults, LostStandardOutputDoesNotStopTheDialogue) {
@@ -333,15 +342,6 @@ RunOptions measured() {
   options.input_held_ms = 100;
   options.measure_memory = true;
   return options;
-}
-
-TEST(ConsoleFaults, ClosedStandardInputEndsQuietlyAfterTheOpening) {
-  TempDir dir;
-  RunOptions options;
-  options.stdin_closed = true;
-  const RunResult run = run_gpa(dir.path(), "", options);
-  expect_clean_end(run, opening());
-  expect_files(dir.path(), {absent(), absent(), absent()});
 }
 
 // Blanks without a line feed: tab, carriage return, vertical tab, form feed

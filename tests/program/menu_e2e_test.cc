@@ -342,14 +342,5 @@ TEST(MenuEndToEnd, TheEndOfInputAtTheMenuEndsTheRunQuietly) {
   }
 }
 
-TEST(MenuEndToEnd, StandardInputThatIsEmptyFromTheStartEndsTheRunQuietly) {
-  TempDir dir;
-  RunOptions options;
-  options.stdin_null = true;
-  const RunResult run = run_gpa(dir.path(), "", options);
-  expect_clean_end(run, opening());
-  expect_files(dir.path(), {});
-}
-
 }  // namespace
 }  // namespace gpa::testing
