@@ -23,9 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "menu/exit_program.h"
-#include "menu/run_menu.h"
+#include "support/in_process.h"
 #include "support/record_check.h"
 #include "support/screens.h"
 #include "support/string_io.h"
@@ -33,11 +31,6 @@
 namespace {
 
 using gpa::testing::StringByteSink;
-using gpa::testing::StringByteSource;
-
-struct ProgramEnded {};
-
-void end_by_throwing() { throw ProgramEnded{}; }
 
 std::string scratch_dir;
 
@@ -85,7 +78,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fail("no scratch directory");
   scratch_dir = pattern;
   std::atexit(remove_scratch_dir);
-  gpa::set_process_end(end_by_throwing);
   return 0;
 }
 
@@ -101,15 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string typed =
       size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
 
-  StringByteSource source(typed, chunk);
   StringByteSink sink;
-  gpa::ConsoleOutput output(sink);
-  gpa::KeyboardInput keyboard(source, output);
-  gpa::bind_console(keyboard, output);
-  try {
-    gpa::run_menu();
-  } catch (const ProgramEnded&) {
-  }
+  gpa::testing::InProcessProgram(typed, sink, nullptr, chunk).run();
 
   const std::string& screen = sink.text();
   const std::string first_screen = gpa::testing::opening();

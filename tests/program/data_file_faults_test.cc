@@ -126,6 +126,18 @@ TEST(DataFileFaults, OptionAAddsBothRecordsOrNeither) {
        opening() + kAdd + kNoHours,
        {"3 ", "9 ", {}},
        2},
+      // A file that takes part of a record and then refuses the cut keeps that
+      // part; the course is still not recorded in the other file.
+      {"HOURS takes part of its record and refuses the cut",
+       {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) {
+         f.short_write("HOURS", 1);
+         f.refuse_cut("HOURS");
+       },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kNoHours,
+       {"3 3", "9 ", {}},
+       2},
       {"GPTS takes none of its record",
        {"3 ", "9 ", {}},
        [](MemoryFileSystem& f) { f.short_write("GPTS", 0); },

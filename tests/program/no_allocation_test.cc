@@ -19,15 +19,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "menu/exit_program.h"
-#include "menu/run_menu.h"
 #include "platform/byte_streams.h"
-#include "platform/file_system.h"
-#include "platform/process.h"
 #include "support/data_files.h"
+#include "support/in_process.h"
 #include "support/screens.h"
-#include "support/string_io.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -113,10 +108,6 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 namespace gpa::testing {
 namespace {
 
-struct ProgramEnded {};
-
-[[noreturn]] void end_by_throwing() { throw ProgramEnded{}; }
-
 // Keeps what the console shows in a buffer reserved before the dialogue.
 class ReservedSink final : public ByteSink {
  public:
@@ -141,31 +132,18 @@ struct Session {
   bool ended = false;
 };
 
-// Sets up the console as main does, then runs the menu on `typed`, counting
+// Sets the program up as main does, then runs the menu on `typed`, counting
 // allocations from the menu's start to the program's end.
 Session run_counted(const std::string& typed, std::size_t screen_capacity) {
-  StringByteSource source(typed);
   ReservedSink sink(screen_capacity);
-  // Static, as in main: the console's buffer is far too large for a stack frame.
-  static std::unique_ptr<ConsoleOutput> output;
-  output = std::make_unique<ConsoleOutput>(sink);
-  KeyboardInput keyboard(source, *output);
-  bind_console(keyboard, *output);
-  use_file_system(nullptr);
-  set_process_end(end_by_throwing);
+  InProcessProgram program(typed, sink);
   Session session;
   allocations = 0;
   counting = true;
-  try {
-    run_menu();
-  } catch (const ProgramEnded&) {
-    session.ended = true;
-  }
+  session.ended = program.run();
   counting = false;
   session.allocations = allocations;
-  set_process_end(end_process);
   session.screen = sink.text();
-  output.reset();
   return session;
 }
 

@@ -1,11 +1,11 @@
 #include "support/in_process.h"
 
+#include <utility>
+
 #include "console/console.h"
 #include "menu/exit_program.h"
 #include "menu/run_menu.h"
-#include "platform/file_system.h"
 #include "platform/process.h"
-#include "support/string_io.h"
 
 namespace gpa::testing {
 namespace {
@@ -32,22 +32,35 @@ class WatchingSink final : public ByteSink {
 
 }  // namespace
 
-Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files) {
-  Dialogue dialogue;
-  StringByteSource source{std::string(typed)};
-  WatchingSink sink(files, dialogue);
-  ConsoleOutput output(sink);
-  KeyboardInput keyboard(source, output);
-  bind_console(keyboard, output);
-  use_file_system(&files);
+InProcessProgram::InProcessProgram(std::string typed, ByteSink& sink, FileSystem* files,
+                                   std::size_t chunk)
+    : source_(std::move(typed), chunk),
+      output_(std::make_unique<ConsoleOutput>(sink)),
+      keyboard_(source_, *output_) {
+  bind_console(keyboard_, *output_);
+  use_file_system(files);
   set_process_end(end_by_throwing);
+}
+
+InProcessProgram::~InProcessProgram() {
+  set_process_end(end_process);
+  use_file_system(nullptr);
+}
+
+bool InProcessProgram::run() {
   try {
     run_menu();
   } catch (const ProgramEnded&) {
-    dialogue.ended = true;
+    return true;
   }
-  set_process_end(end_process);
-  use_file_system(nullptr);
+  return false;
+}
+
+Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files) {
+  Dialogue dialogue;
+  WatchingSink sink(files, dialogue);
+  InProcessProgram program{std::string(typed), sink, &files};
+  dialogue.ended = program.run();
   return dialogue;
 }
 
