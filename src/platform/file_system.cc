@@ -1,7 +1,5 @@
 #include "platform/file_system.h"
 
-#include "platform/process.h"
-
 namespace gpa {
 namespace {
 FileSystem* installed = nullptr;

@@ -1,5 +1,5 @@
 // The data files as the operating system keeps them: files of the current
-// directory by plain name, opened in one of the data file modes.
+// directory by plain name, opened in one of four modes.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +7,20 @@
 #include <optional>
 #include <string_view>
 
-#include "records/data_file_mode.h"
-
 namespace gpa {
+
+// The four ways in which a file is opened.
+enum class OpenMode {
+  append,          // write only, created when missing, every write at the end
+  replace,         // write only, created when missing, cut to length 0
+  read_or_create,  // read only, created empty when missing
+  read_existing,   // read only, fails when missing
+};
+
+// Whether `mode` opens for reading.
+constexpr bool reads(OpenMode mode) {
+  return mode == OpenMode::read_or_create || mode == OpenMode::read_existing;
+}
 
 // An open file, as the file system that opened it knows it.
 using FileHandle = std::intptr_t;
@@ -24,7 +35,7 @@ class FileSystem {
   // refused is never replaced. The read modes open only an ordinary file; a
   // directory of the name is refused in every mode. append writes at the end,
   // replace cuts the file to length 0.
-  virtual FileHandle open(const char* name, data_file_mode mode) = 0;
+  virtual FileHandle open(const char* name, OpenMode mode) = 0;
   // Reads up to `size` bytes: how many, 0 at the end of the file or on an error.
   virtual std::size_t read(FileHandle file, char* buffer, std::size_t size) = 0;
   // Writes `bytes`, going on after a partial write: how many the file took.
@@ -39,6 +50,9 @@ class FileSystem {
   // Deletes the file `name`: false when refused. A directory of the name stays.
   virtual bool remove(const char* name) = 0;
 };
+
+// The operating system's file system.
+FileSystem& native_file_system();
 
 // The file system the data files live in: the operating system's, unless a
 // test has put another in its place.

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/file_system.h"
 #include "platform/posix_streams.h"
-#include "platform/process.h"
 
 namespace gpa {
 namespace {
@@ -17,15 +17,15 @@ namespace {
 // O_NONBLOCK only keeps the open of a named pipe from waiting for its other
 // end (for reading, the pipe is refused right after; for writing, the open
 // fails when nobody reads it); an ordinary file ignores it.
-int open_flags(data_file_mode mode) {
+int open_flags(OpenMode mode) {
   switch (mode) {
-    case data_file_mode::append:
+    case OpenMode::append:
       return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
-    case data_file_mode::replace:
+    case OpenMode::replace:
       return O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK;
-    case data_file_mode::read_or_create:
+    case OpenMode::read_or_create:
       return O_RDONLY | O_CREAT | O_NONBLOCK;
-    case data_file_mode::read_existing:
+    case OpenMode::read_existing:
       return O_RDONLY | O_NONBLOCK;
   }
   return O_RDONLY;
@@ -35,7 +35,7 @@ int descriptor(FileHandle file) { return static_cast<int>(file); }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, data_file_mode mode) override {
+  FileHandle open(const char* name, OpenMode mode) override {
     int fd;
     do {
       fd = ::open(name, open_flags(mode) | O_CLOEXEC, 0666);

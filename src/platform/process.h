@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/byte_streams.h"
-#include "platform/file_system.h"
 
 namespace gpa {
 
@@ -16,9 +15,6 @@ void start_process();
 ByteSource& standard_input();
 // Standard output, as the console shows it.
 ByteSink& standard_output();
-// The operating system's file system.
-FileSystem& native_file_system();
-
 // Ends the process with exit status 0.
 [[noreturn]] void end_process();
 

@@ -2,7 +2,7 @@
 // current directory, opened in binary; handles as file handles.
 #include <windows.h>
 
-#include "platform/process.h"
+#include "platform/file_system.h"
 #include "platform/windows_streams.h"
 
 namespace gpa {
@@ -21,15 +21,15 @@ struct OpenRequest {
   DWORD disposition;
 };
 
-OpenRequest request(data_file_mode mode) {
+OpenRequest request(OpenMode mode) {
   switch (mode) {
-    case data_file_mode::append:
+    case OpenMode::append:
       return {FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS};
-    case data_file_mode::replace:
+    case OpenMode::replace:
       return {GENERIC_WRITE, OPEN_ALWAYS};
-    case data_file_mode::read_or_create:
+    case OpenMode::read_or_create:
       return {GENERIC_READ, OPEN_ALWAYS};
-    case data_file_mode::read_existing:
+    case OpenMode::read_existing:
       return {GENERIC_READ, OPEN_EXISTING};
   }
   return {GENERIC_READ, OPEN_EXISTING};
@@ -54,7 +54,7 @@ bool cut_to(HANDLE file, std::uint64_t length) {
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, data_file_mode mode) override {
+  FileHandle open(const char* name, OpenMode mode) override {
     const OpenRequest asked = request(mode);
     const HANDLE file = ::CreateFileA(name, asked.access, kShareAll, nullptr, asked.disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -62,8 +62,8 @@ class WindowsFileSystem final : public FileSystem {
     // A directory never opens without backup semantics; a device or a pipe
     // does, and is no data file to read. For writing it is taken, as on
     // other systems.
-    const bool refused = (reads(mode) && !ordinary_file(file)) ||
-                         (mode == data_file_mode::replace && !cut_to(file, 0));
+    const bool refused =
+        (reads(mode) && !ordinary_file(file)) || (mode == OpenMode::replace && !cut_to(file, 0));
     if (refused) {
       ::CloseHandle(file);
       return kNoFile;

@@ -12,9 +12,11 @@
 #include "console/text_reader.h"
 #include "platform/byte_streams.h"
 #include "platform/file_system.h"
-#include "records/data_file_mode.h"
 
 namespace gpa {
+
+// The four ways in which a data file is opened.
+using data_file_mode = OpenMode;
 
 inline constexpr const char* kHoursFile = "HOURS";
 inline constexpr const char* kGradePointsFile = "GPTS";

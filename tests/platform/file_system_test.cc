@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/memory_file_system.h"
-#include "platform/process.h"
+#include "support/memory_file_system.h"
 #include "support/temp_dir.h"
 
 namespace gpa::testing {
@@ -66,7 +65,7 @@ class MemoryPlace final : public Place {
   MemoryFileSystem files_;
 };
 
-using Mode = data_file_mode;
+using Mode = OpenMode;
 constexpr Mode kModes[] = {Mode::append, Mode::replace, Mode::read_or_create, Mode::read_existing};
 
 class FileSystemContract : public ::testing::TestWithParam<bool> {

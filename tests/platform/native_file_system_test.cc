@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/file_system.h"
 #include "support/temp_dir.h"
 
 namespace gpa::testing {
@@ -34,7 +34,7 @@ class ReadOnlyFileTest : public InTempDir {
 TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
   if (writes_read_only_files()) GTEST_SKIP() << "this user may write read-only files";
   FileSystem& files = native_file_system();
-  for (const data_file_mode mode : {data_file_mode::append, data_file_mode::replace}) {
+  for (const OpenMode mode : {OpenMode::append, OpenMode::replace}) {
     SCOPED_TRACE(static_cast<int>(mode));
     EXPECT_EQ(kNoFile, files.open("GPA", mode));
     EXPECT_EQ("3.00", read_file("GPA"));
@@ -43,8 +43,7 @@ TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
 
 TEST_F(ReadOnlyFileTest, TheReadModesReadIt) {
   FileSystem& files = native_file_system();
-  for (const data_file_mode mode :
-       {data_file_mode::read_or_create, data_file_mode::read_existing}) {
+  for (const OpenMode mode : {OpenMode::read_or_create, OpenMode::read_existing}) {
     SCOPED_TRACE(static_cast<int>(mode));
     const FileHandle file = files.open("GPA", mode);
     ASSERT_NE(kNoFile, file);

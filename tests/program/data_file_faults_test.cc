@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/in_process.h"
 #include "support/screens.h"
 
 namespace gpa::testing {
 namespace {
 
-using Mode = data_file_mode;
+using Mode = OpenMode;
 using Setup = std::function<void(MemoryFileSystem&)>;
 
 const std::string kMenuText(kMenu);

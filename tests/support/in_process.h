@@ -12,7 +12,7 @@
 #include "console/keyboard_input.h"
 #include "platform/byte_streams.h"
 #include "platform/file_system.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/string_io.h"
 
 namespace gpa::testing {

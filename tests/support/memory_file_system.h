@@ -21,10 +21,10 @@ class MemoryFileSystem final : public FileSystem {
   // One call on the file system, as it was made and answered.
   struct Call {
     enum Kind { kOpen, kRead, kWrite, kPosition, kCut, kClose, kRemove } kind;
-    std::string name;                              // the file's name
-    data_file_mode mode = data_file_mode::append;  // of an open
-    bool ok = false;                               // whether it succeeded
-    std::size_t bytes = 0;                         // read, written or cut to
+    std::string name;                  // the file's name
+    OpenMode mode = OpenMode::append;  // of an open
+    bool ok = false;                   // whether it succeeded
+    std::size_t bytes = 0;             // read, written or cut to
   };
 
   // Setting up what stands under a name.
@@ -32,11 +32,11 @@ class MemoryFileSystem final : public FileSystem {
   void put_directory(const std::string& name);
   // The existing file `name` refuses every open in `mode`, as a read-only
   // file refuses append and replace.
-  void refuse_mode(const std::string& name, data_file_mode mode);
+  void refuse_mode(const std::string& name, OpenMode mode);
 
   // Scripted faults, each for the calls on `name` from now on.
   // The `nth` open of `name` in `mode` (1 for the next one) is refused.
-  void refuse_open(const std::string& name, data_file_mode mode, int nth = 1);
+  void refuse_open(const std::string& name, OpenMode mode, int nth = 1);
   // The `nth` write to `name` stores only its first `stored` bytes.
   void short_write(const std::string& name, std::size_t stored, int nth = 1);
   // Every close of `name` reports an error (what was written stays).
@@ -56,7 +56,7 @@ class MemoryFileSystem final : public FileSystem {
   int open_now() const { return open_now_; }
   int most_open() const { return most_open_; }
 
-  FileHandle open(const char* name, data_file_mode mode) override;
+  FileHandle open(const char* name, OpenMode mode) override;
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override;
   std::size_t write(FileHandle file, std::string_view bytes) override;
   std::optional<std::uint64_t> position(FileHandle file) override;
@@ -68,18 +68,18 @@ class MemoryFileSystem final : public FileSystem {
   struct Node {
     bool directory = false;
     std::string bytes;
-    std::vector<data_file_mode> refused;
+    std::vector<OpenMode> refused;
   };
   struct Open {
     std::shared_ptr<Node> node;  // stays while open, also after a deletion
     std::string name;
-    data_file_mode mode;
+    OpenMode mode;
     std::size_t position = 0;
     int writes = 0;
   };
   struct NameFaults {
-    std::map<data_file_mode, std::vector<int>> refused_opens;  // which opens, counted from 1
-    std::map<data_file_mode, int> opens;
+    std::map<OpenMode, std::vector<int>> refused_opens;  // which opens, counted from 1
+    std::map<OpenMode, int> opens;
     std::map<int, std::size_t> short_writes;  // write number: bytes stored
     int writes = 0;
     bool fail_close = false;
@@ -89,7 +89,7 @@ class MemoryFileSystem final : public FileSystem {
 
   Open* find(FileHandle file);
   void log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes = 0,
-           data_file_mode mode = data_file_mode::append);
+           OpenMode mode = OpenMode::append);
 
   std::map<std::string, std::shared_ptr<Node>> entries_;
   std::map<std::string, NameFaults> faults_;

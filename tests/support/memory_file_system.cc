@@ -1,4 +1,4 @@
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,12 +17,12 @@ void MemoryFileSystem::put_directory(const std::string& name) {
   entries_[name] = std::move(node);
 }
 
-void MemoryFileSystem::refuse_mode(const std::string& name, data_file_mode mode) {
+void MemoryFileSystem::refuse_mode(const std::string& name, OpenMode mode) {
   if (!exists(name)) put_file(name, "");
   entries_[name]->refused.push_back(mode);
 }
 
-void MemoryFileSystem::refuse_open(const std::string& name, data_file_mode mode, int nth) {
+void MemoryFileSystem::refuse_open(const std::string& name, OpenMode mode, int nth) {
   NameFaults& faults = faults_[name];
   faults.refused_opens[mode].push_back(faults.opens[mode] + nth);
 }
@@ -50,7 +50,7 @@ bool MemoryFileSystem::is_directory(const std::string& name) const {
 }
 
 void MemoryFileSystem::log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes,
-                           data_file_mode mode) {
+                           OpenMode mode) {
   calls_.push_back({kind, name, mode, ok, bytes});
 }
 
@@ -59,7 +59,7 @@ MemoryFileSystem::Open* MemoryFileSystem::find(FileHandle file) {
   return open == open_.end() ? nullptr : &open->second;
 }
 
-FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode) {
+FileHandle MemoryFileSystem::open(const char* name, OpenMode mode) {
   NameFaults& faults = faults_[name];
   const int count = ++faults.opens[mode];
   const std::vector<int>& refused = faults.refused_opens[mode];
@@ -68,7 +68,7 @@ FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode) {
   auto entry = entries_.find(name);
   bool ok = !scripted;
   if (ok && entry == entries_.end()) {
-    ok = mode != data_file_mode::read_existing;
+    ok = mode != OpenMode::read_existing;
     if (ok) entry = entries_.emplace(name, std::make_shared<Node>()).first;
   } else if (ok) {
     const Node& node = *entry->second;
@@ -78,7 +78,7 @@ FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode) {
   log(Call::kOpen, name, ok, 0, mode);
   if (!ok) return kNoFile;
 
-  if (mode == data_file_mode::replace) entry->second->bytes.clear();
+  if (mode == OpenMode::replace) entry->second->bytes.clear();
   const FileHandle handle = next_handle_++;
   open_.emplace(handle, Open{entry->second, name, mode});
   most_open_ = std::max(most_open_, ++open_now_);
@@ -112,7 +112,7 @@ std::size_t MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
     n = std::min(n, fault->second);
   }
   std::string& content = open->node->bytes;
-  if (open->mode == data_file_mode::append) open->position = content.size();
+  if (open->mode == OpenMode::append) open->position = content.size();
   if (content.size() < open->position) content.resize(open->position);
   content.replace(open->position, std::min(n, content.size() - open->position), bytes.substr(0, n));
   open->position += n;
