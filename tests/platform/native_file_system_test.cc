@@ -7,10 +7,8 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "support/temp_dir.h"
-#if !GPA_TESTS_ON_WINDOWS
 #include "support/as_nobody.h"
-#endif
+#include "support/temp_dir.h"
 
 namespace gpa::testing {
 namespace {
@@ -59,15 +57,14 @@ TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
   if (!writes_read_only_files()) {
     refused = refused_write_modes();
   } else {
-#if GPA_TESTS_ON_WINDOWS
-    GTEST_SKIP() << "this user may write read-only files (root under wine), and a Windows "
-                    "process has no other user to change to";
-#else
-    fs::permissions(".", fs::perms::all);
+    std::error_code error;
+    fs::permissions(".", fs::perms::all, error);
     const AsNobody run = run_as_nobody(refused_write_modes);
-    if (!run.result) GTEST_SKIP() << "this user may write read-only files: " << run.why_not;
+    if (!run.result)
+      GTEST_SKIP() << "this user may write read-only files (root, or wine run by root): "
+                   << run.why_not;
+    ASSERT_FALSE(error) << "the directory could not be opened to every user: " << error.message();
     refused = *run.result;
-#endif
   }
   EXPECT_TRUE(refused & 1) << "append";
   EXPECT_TRUE(refused & 2) << "replace";

@@ -1,6 +1,6 @@
 // Runs a check as a user whom the file modes bind, for a test that runs as
 // root: a forked child drops to the user and group nobody before the check.
-// POSIX only; the Windows test binary has no such user to change to.
+// On Windows it runs nothing and says why.
 #pragma once
 
 #include <optional>

@@ -1,11 +1,11 @@
-#include "support/as_nobody.h"
-
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "support/as_nobody.h"
 
 namespace gpa::testing {
 namespace {
