@@ -5,14 +5,10 @@
 // line feed is the line feed alone, any other byte is itself, and the first
 // Ctrl-Z ends the contents.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -20,6 +16,7 @@
 #include "console/input_stream.h"
 #include "records/data_file.h"
 #include "records/listings.h"
+#include "support/memory_file_system.h"
 #include "support/string_io.h"
 #include "text_oracle.h"
 
@@ -28,13 +25,6 @@ namespace {
 using gpa::testing::StringByteSink;
 using gpa::testing::StringByteSource;
 
-std::string scratch_dir;
-
-void remove_scratch_dir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch_dir, ignored);
-}
-
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "listing: %s\n", what);
   std::abort();
@@ -42,23 +32,11 @@ void remove_scratch_dir() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/gpa-listing-fuzz.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0)
-    fail("no scratch directory");
-  scratch_dir = pattern;
-  std::atexit(remove_scratch_dir);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream file(gpa::kHoursFile, std::ios::binary | std::ios::trunc);
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  }
+  gpa::MemoryFileSystem files;
+  files.put_file(gpa::kHoursFile, content);
+  gpa::use_file_system(&files);
   const std::string want = delivered(content);
 
   StringByteSource no_typing("");
@@ -82,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!read.at_end() || !read.failed()) fail("the end of the contents left the flags wrong");
   if (gpa::read_character(read, c)) fail("a read after the end delivered a character");
   gpa::close_data_file(read);
+  gpa::use_file_system(nullptr);
   return 0;
 }

@@ -148,6 +148,49 @@ Stored store_whole_number(Magnitude magnitude) {
   return {static_cast<std::uint16_t>(r - kThirtyTwoToSixteenBits), false};
 }
 
+// A real's token as collected: its characters, its digits before and behind
+// the exponent letter, and whether it holds a point and an exponent letter.
+using RealToken = Token<kRealToken>;
+struct CollectedReal {
+  RealToken token;
+  std::size_t mantissa_digits = 0;
+  std::size_t exponent_digits = 0;
+  bool point = false;
+  bool exponent_letter = false;
+  bool input_ended = false;  // the input ended before the token did
+};
+
+// Consumes the longest real token at the front of `in`: a sign first, a point
+// before any exponent letter, one e or E, a sign behind it until its first
+// digit, and digits. Stops at a full token, at the end of the input and in
+// front of the first character that does not belong.
+CollectedReal collect_real(KeyboardInput& in) {
+  CollectedReal collected;
+  RealToken& token = collected.token;
+  while (!token.full()) {
+    const int c = in.peek();
+    if (c == kEndOfInput) {
+      collected.input_ended = true;
+      break;
+    }
+    if ((c == '+' || c == '-') &&
+        (token.empty() || (collected.exponent_letter && collected.exponent_digits == 0))) {
+      // collected
+    } else if (c == '.' && !collected.point && !collected.exponent_letter) {
+      collected.point = true;
+    } else if ((c == 'e' || c == 'E') && !collected.exponent_letter) {
+      collected.exponent_letter = true;
+    } else if (is_decimal(c)) {
+      ++(collected.exponent_letter ? collected.exponent_digits : collected.mantissa_digits);
+    } else {
+      break;
+    }
+    token.push_back(static_cast<char>(c));
+    in.consume();
+  }
+  return collected;
+}
+
 // The double-precision value of a real's token, by the read's rules: every
 // zero is +0, a magnitude beyond double precision is its largest finite value
 // and a magnitude below the smallest normal one is +0.
@@ -255,42 +298,19 @@ bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
 
 bool read_real(KeyboardInput& in, float& target) {
   if (!begin_read(in)) return false;
-  Token<kRealToken> token;
-  std::size_t mantissa_digits = 0;
-  std::size_t exponent_digits = 0;
-  bool point = false;
-  bool exponent_letter = false;
-  for (;;) {
-    if (token.full()) break;
-    const int c = in.peek();
-    if (c == kEndOfInput) {
-      in.set_at_end();
-      break;
-    }
-    if ((c == '+' || c == '-') && (token.empty() || (exponent_letter && exponent_digits == 0))) {
-      // collected
-    } else if (c == '.' && !point && !exponent_letter) {
-      point = true;
-    } else if ((c == 'e' || c == 'E') && !exponent_letter) {
-      exponent_letter = true;
-    } else if (is_decimal(c)) {
-      ++(exponent_letter ? exponent_digits : mantissa_digits);
-    } else {
-      break;
-    }
-    token.push_back(static_cast<char>(c));
-    in.consume();
-  }
-  if (exponent_letter && exponent_digits == 0) {
+  CollectedReal collected = collect_real(in);
+  RealToken& token = collected.token;
+  if (collected.input_ended) in.set_at_end();
+  if (collected.exponent_letter && collected.exponent_digits == 0) {
     // Cannot fail either; if it did, the token would keep the character.
     if (in.give_back(token.back()))
       token.pop_back();
     else
       in.set_failed();
   }
-  if (mantissa_digits == 0 || token.full()) in.set_failed();
+  if (collected.mantissa_digits == 0 || token.full()) in.set_failed();
   if (token.empty()) return in.succeeded();
-  target = store_real(convert_real(token.view(), mantissa_digits));
+  target = store_real(convert_real(token.view(), collected.mantissa_digits));
   return in.succeeded();
 }
 

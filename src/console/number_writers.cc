@@ -39,6 +39,72 @@ bool digit_string(double magnitude, DigitString& out) {
   return true;
 }
 
+// The digits that the rounding retains, with room for a carry in front: at
+// most 39 integer digits and 6 places. `exponent` is the digit string's,
+// raised by 1 when a carry added a digit in front.
+struct RetainedDigits {
+  char storage[1 + 39 + 6];
+  std::size_t start = 1;
+  std::size_t size = 0;
+  int exponent = 0;
+  std::string_view view() const { return {storage + start, size}; }
+};
+
+// Keeps the first `kept_count` digits of `digits` (0 or more), every one past
+// the 16th a 0, and rounds them up when the next digit is 5 or more: an exact
+// half goes away from zero.
+RetainedDigits round_digits(const DigitString& digits, int kept_count) {
+  RetainedDigits retained;
+  retained.exponent = digits.exponent;
+  char* kept = retained.storage + retained.start;
+  const int copied = std::min(kept_count, kSignificant);
+  std::copy_n(digits.digits, copied, kept);
+  std::fill(kept + copied, kept + kept_count, '0');
+  retained.size = static_cast<std::size_t>(kept_count);
+  const int next = kept_count < kSignificant ? digits.digits[kept_count] - '0' : 0;
+  if (next < 5) return retained;
+  std::size_t i = retained.size;
+  while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+  if (i > 0) {
+    ++kept[i - 1];
+  } else {  // the carry adds a digit in front
+    --retained.start;
+    retained.storage[retained.start] = '1';
+    ++retained.size;
+    ++retained.exponent;
+  }
+  return retained;
+}
+
+// Zero with `places` zeros behind the point, and no point for 0 places.
+void lay_out_zero(FixedText& text, int places) {
+  text.append('0');
+  if (places > 0) {
+    text.append('.');
+    text.append(static_cast<std::size_t>(places), '0');
+  }
+}
+
+// The retained digits as an integer part (0 when `exponent` is 0 or below)
+// and, for 1 place or more, a point and the places, behind the zeros that a
+// negative `exponent` puts in front.
+void lay_out(FixedText& text, const RetainedDigits& retained, int places) {
+  const std::string_view digits = retained.view();
+  const int exponent = retained.exponent;
+  std::size_t used = 0;
+  if (exponent > 0) {
+    used = static_cast<std::size_t>(exponent);
+    text.append(digits.substr(0, used));
+  } else {
+    text.append('0');
+  }
+  if (places > 0) {
+    text.append('.');
+    if (exponent < 0) text.append(static_cast<std::size_t>(std::min(places, -exponent)), '0');
+    text.append(digits.substr(used));
+  }
+}
+
 }  // namespace
 
 void write_whole_number(TextOutput& out, std::uint16_t value) {
@@ -50,18 +116,10 @@ void write_whole_number(TextOutput& out, std::uint16_t value) {
 FixedText fixed_text(float value, int places) {
   places = std::clamp(places, 0, 6);
   FixedText text;
-  const auto write_zero = [&text, places] {
-    text.append('0');
-    if (places > 0) {
-      text.append('.');
-      text.append(static_cast<std::size_t>(places), '0');
-    }
-  };
   if (value == 0) {
-    write_zero();
+    lay_out_zero(text, places);
     return text;
   }
-
   if (std::signbit(value)) text.append('-');
   const double magnitude = std::fabs(static_cast<double>(value));
   if (!std::isfinite(magnitude)) {
@@ -70,47 +128,12 @@ FixedText fixed_text(float value, int places) {
   }
   DigitString digits;
   if (!digit_string(magnitude, digits)) return text;  // cannot happen: a finite value
-  int exponent = digits.exponent;
-
-  const int kept_count = exponent + places;
-  if (kept_count < 0) {
-    write_zero();
+  const int kept_count = digits.exponent + places;
+  if (kept_count < 0) {  // below one unit of the last place: nothing to round
+    lay_out_zero(text, places);
     return text;
   }
-  // The retained digits, with room for a carry in front: at most 39 integer
-  // digits and 6 places.
-  char kept_digits[1 + 39 + 6];
-  char* kept = kept_digits + 1;
-  const int copied = std::min(kept_count, kSignificant);
-  std::copy_n(digits.digits, copied, kept);
-  std::fill(kept + copied, kept + kept_count, '0');
-  const int next = kept_count < kSignificant ? digits.digits[kept_count] - '0' : 0;
-  std::size_t kept_size = static_cast<std::size_t>(kept_count);
-  if (next >= 5) {
-    std::size_t i = kept_size;
-    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-    if (i > 0) {
-      ++kept[i - 1];
-    } else {  // the carry adds a digit in front
-      *--kept = '1';
-      ++kept_size;
-      ++exponent;
-    }
-  }
-  const std::string_view retained(kept, kept_size);
-
-  std::size_t used = 0;
-  if (exponent > 0) {
-    used = static_cast<std::size_t>(exponent);
-    text.append(retained.substr(0, used));
-  } else {
-    text.append('0');
-  }
-  if (places > 0) {
-    text.append('.');
-    if (exponent < 0) text.append(static_cast<std::size_t>(std::min(places, -exponent)), '0');
-    text.append(retained.substr(used));
-  }
+  lay_out(text, round_digits(digits, kept_count), places);
   return text;
 }
 

@@ -102,5 +102,40 @@ TEST(ConsoleOutput, ALargeAmountIsSentWithoutWaitingForAFlush) {
   EXPECT_EQ(text + "tail", sink.text());
 }
 
+// The buffer's edge: text is delivered once exactly kFlushAt bytes wait, in
+// one write of the sink, and one byte fewer is held until a flush.
+TEST(ConsoleOutput, DeliversTheBufferWhenExactlyItsSizeWaits) {
+  constexpr std::size_t kSize = ConsoleOutput::kFlushAt;
+  static const struct {
+    const char* name;
+    std::size_t held;       // written first, by itself below the edge
+    std::size_t written;    // then written in one piece
+    std::size_t delivered;  // bytes the sink has before any flush
+    int writes;             // calls on the sink before any flush
+  } kCases[] = {
+      {"one byte short in one write", 0, kSize - 1, 0, 0},
+      {"the size in one write", 0, kSize, kSize, 1},
+      {"one byte short behind held text", 100, kSize - 101, 0, 0},
+      {"the size behind held text", 100, kSize - 100, kSize, 1},
+      {"one byte past behind held text", 100, kSize - 99, kSize, 1},
+      {"the last byte of the size", kSize - 1, 1, kSize, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    StringByteSink sink;
+    ConsoleOutput output(sink);
+    const std::string text = numbered_text(c.held + c.written);
+    output.write(std::string_view(text).substr(0, c.held));
+    EXPECT_EQ(0, sink.writes());
+    output.write(std::string_view(text).substr(c.held));
+    EXPECT_EQ(c.writes, sink.writes());
+    EXPECT_EQ(text.substr(0, c.delivered), sink.text());
+    output.flush();
+    EXPECT_EQ(text, sink.text());
+    EXPECT_EQ(c.writes + (c.delivered < text.size() ? 1 : 0), sink.writes())
+        << "a flush wrote although nothing was held, or wrote twice";
+  }
+}
+
 }  // namespace
 }  // namespace gpa

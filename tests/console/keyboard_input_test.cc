@@ -17,6 +17,7 @@
 #include "console/input_stream.h"
 #include "support/stream_checks.h"
 #include "support/string_io.h"
+#include "support/text_convention.h"
 
 namespace gpa {
 namespace {
@@ -410,42 +411,44 @@ TEST(KeyboardReads, LaterReadsOnTheSameLineDoNotWait) {
   }
 }
 
+// Reads every character with read_character until the input ends.
+std::string read_all_characters(KeyboardInput& in) {
+  std::string read;
+  char ch = kUntouchedOption;
+  while (read_character(in, ch)) read += ch;
+  return read;
+}
+
 TEST(KeyboardInput, ReadsTypedTextUnderTheTextConvention) {
   // Read a character at a time; `chunk` bytes a source read put the block
-  // edges where a row wants them.
+  // edges where a row wants them. The shared rows come in whole and a few
+  // bytes at a time; these rows put an edge at a CR or a Ctrl-Z.
   static const struct {
     const char* typed;
     std::size_t chunk;
     const char* read;
-  } kCases[] = {
-      {"a\r\nb\r\n", std::string::npos, "a\nb\n"},
-      {"a\rb\r\r\n", std::string::npos, "a\rb\r\n"},
-      {"\r\r\r\n", std::string::npos, "\r\r\n"},
-      {"a\r", std::string::npos, "a\r"},
-      {"\r", std::string::npos, "\r"},
-      {"\n\r", std::string::npos, "\n\r"},
-      {"a\r\nb", 2, "a\nb"},
-      {"a\rb", 2, "a\rb"},
-      {"a\r\r\n", 2, "a\r\n"},
-      {"a\r\r", 2, "a\r\r"},
-      {"a\r\032b", 2, "a\r"},
-      {"a\r\nb\r\n\rc\r", 1, "a\nb\n\rc\r"},
-      {"ab\032cd\nef\n", std::string::npos, "ab"},
-      {"ab\032cd\nef\n", 1, "ab"},
-      {"ab\ncd\032\nef\n", 3, "ab\ncd"},
-      {"\032", std::string::npos, ""},
-      {"\r\032\n", std::string::npos, "\r"},
-      {"\r\n\032\r\n", std::string::npos, "\n"},
-      {"\xff\x80\x1b\x19\x1c\n", std::string::npos, "\xff\x80\x1b\x19\x1c\n"},
+  } kEdgeRows[] = {
+      {"a\r\nb", 2, "a\nb"},       {"a\rb", 2, "a\rb"},
+      {"a\r\r\n", 2, "a\r\n"},     {"a\r\r", 2, "a\r\r"},
+      {"a\r\032b", 2, "a\r"},      {"a\r\nb\r\n\rc\r", 1, "a\nb\n\rc\r"},
+      {"ab\032cd\nef\n", 1, "ab"}, {"ab\ncd\032\nef\n", 3, "ab\ncd"},
       {"\xff", 1, "\xff"},
   };
-  for (const auto& c : kCases) {
+  struct Row {
+    std::string typed;
+    std::size_t chunk;
+    std::string read;
+  };
+  std::vector<Row> rows;
+  for (const auto& shared : testing::text_convention_rows()) {
+    for (const std::size_t chunk : {std::string::npos, std::size_t{1}, std::size_t{2}})
+      rows.push_back({shared.bytes, chunk, shared.text});
+  }
+  for (const auto& edge : kEdgeRows) rows.push_back({edge.typed, edge.chunk, edge.read});
+  for (const auto& c : rows) {
     SCOPED_TRACE(printed(c.typed) + " in chunks of " + std::to_string(c.chunk));
     Keyboard keyboard(c.typed, c.chunk);
-    std::string read;
-    char ch = kUntouchedOption;
-    while (read_character(keyboard.in, ch)) read += ch;
-    EXPECT_EQ(c.read, read);
+    EXPECT_EQ(c.read, read_all_characters(keyboard.in));
     EXPECT_EQ("end failed", flags(keyboard.in));
     EXPECT_EQ(0, keyboard.sink.writes());
   }

@@ -1,5 +1,5 @@
-// The text convention: CR LF reads as LF, any other CR as itself, and the
-// first Ctrl-Z (\032) ends the text for good, wherever the buffer edges fall.
+// The text convention (support/text_convention.h) wherever the buffer edges
+// fall: every buffer size from one byte, every size of the source's reads.
 #include "console/text_reader.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/string_io.h"
+#include "support/text_convention.h"
 
 namespace gpa {
 namespace {
@@ -53,38 +54,12 @@ std::string by_turns(TextReader& reader) {
 }
 
 TEST(TextReader, DecodesTheSameWhereverTheEdgesFall) {
-  static const struct {
-    const char* bytes;
-    const char* text;
-  } kCases[] = {
-      {"", ""},
-      {"85\n", "85\n"},
-      {"a\r\nb\r\n", "a\nb\n"},
-      {"\r\n", "\n"},
-      {"\r\n\r\n\r\n", "\n\n\n"},
-      {"\r", "\r"},
-      {"a\r", "a\r"},
-      {"a\rb", "a\rb"},
-      {"\r\r\n", "\r\n"},
-      {"\r\r\r", "\r\r\r"},
-      {"\n\r", "\n\r"},
-      {"a\r\r\nb\rc\r\n\r", "a\r\nb\rc\n\r"},
-      {"\032", ""},
-      {"\032\032ab", ""},
-      {"ab\032cd\n", "ab"},
-      {"ab\ncd\032\nef\n", "ab\ncd"},
-      {"\r\032", "\r"},
-      {"\r\n\032\r\n", "\n"},
-      {"a\r\032\n", "a\r"},
-      {"\xff\x80\x7f\x1b\x19\n", "\xff\x80\x7f\x1b\x19\n"},
-      {"\xff\r\xff\r\n\xff", "\xff\r\xff\n\xff"},
-  };
   const std::size_t kCapacities[] = {1, 2, 3, 5, 64};
   const std::size_t kChunks[] = {1, 2, 3, std::string::npos};
   using Decode = std::string (*)(TextReader&);
   const std::pair<const char*, Decode> kDecoders[] = {
       {"peek and consume", by_character}, {"next_run", by_run}, {"by turns", by_turns}};
-  for (const auto& c : kCases) {
+  for (const auto& c : testing::text_convention_rows()) {
     for (const std::size_t capacity : kCapacities) {
       for (const std::size_t chunk : kChunks) {
         for (const auto& [name, decode] : kDecoders) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "support/as_nobody.h"
 #include "support/temp_dir.h"
 
 namespace gpa::testing {
@@ -31,14 +32,43 @@ class ReadOnlyFileTest : public InTempDir {
   static bool writes_read_only_files() { return std::ofstream("GPA", std::ios::app).is_open(); }
 };
 
-TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
-  if (writes_read_only_files()) GTEST_SKIP() << "this user may write read-only files";
+// Opens GPA in each write mode: bit 0 set when append was refused, bit 1
+// when replace was.
+int refused_write_modes() {
   FileSystem& files = native_file_system();
+  int refused = 0;
+  int bit = 1;
   for (const OpenMode mode : {OpenMode::append, OpenMode::replace}) {
-    SCOPED_TRACE(static_cast<int>(mode));
-    EXPECT_EQ(kNoFile, files.open("GPA", mode));
-    EXPECT_EQ("3.00", read_file("GPA"));
+    const FileHandle file = files.open("GPA", mode);
+    if (file == kNoFile)
+      refused |= bit;
+    else
+      files.close(file);
+    bit <<= 1;
   }
+  return refused;
+}
+
+// Root may write a read-only file on a POSIX system, so there the opens run
+// in a child that has become the user nobody, in a directory that user may
+// write: only the file's own mode stands in the way.
+TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
+  int refused = 0;
+  if (!writes_read_only_files()) {
+    refused = refused_write_modes();
+  } else {
+    std::error_code error;
+    fs::permissions(".", fs::perms::all, error);
+    const AsNobody run = run_as_nobody(refused_write_modes);
+    if (!run.result)
+      GTEST_SKIP() << "this user may write read-only files (root, or wine run by root): "
+                   << run.why_not;
+    ASSERT_FALSE(error) << "the directory could not be opened to every user: " << error.message();
+    refused = *run.result;
+  }
+  EXPECT_TRUE(refused & 1) << "append";
+  EXPECT_TRUE(refused & 2) << "replace";
+  EXPECT_EQ("3.00", read_file("GPA"));
 }
 
 TEST_F(ReadOnlyFileTest, TheReadModesReadIt) {

@@ -1,11 +1,14 @@
 // The data files on a POSIX system where only such a system can put them: a
-// named pipe of a data file's name, and a file size limit.
+// named pipe or a device of a data file's name, and a file size limit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "records/data_file.h"
@@ -27,6 +30,45 @@ TEST_F(DataFilePosixTest, ANamedPipeOfTheFilesNameFailsInEveryMode) {
     DataFileStream file = open_data_file(kGpaFile, mode);
     EXPECT_TRUE(file.failed());
     close_data_file(file);
+  }
+}
+
+// The write modes take what is no ordinary file but takes writes: a data
+// file that is a link to /dev/null, and a named pipe that someone reads.
+// The text goes where it leads, and the name stays what it was.
+TEST_F(DataFilePosixTest, TheWriteModesTakeADeviceAndANamedPipeThatHasAReader) {
+  namespace fs = std::filesystem;
+  for (const data_file_mode mode : {data_file_mode::append, data_file_mode::replace}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    {
+      SCOPED_TRACE("a link to /dev/null");
+      fs::create_symlink("/dev/null", kHoursFile);
+      DataFileStream file = open_data_file(kHoursFile, mode);
+      EXPECT_FALSE(file.failed());
+      file.write("3 ");
+      close_data_file(file);
+      EXPECT_EQ(2u, file.bytes_stored());
+      EXPECT_TRUE(fs::is_symlink(kHoursFile));
+      EXPECT_EQ("/dev/null", fs::read_symlink(kHoursFile));
+      fs::remove(kHoursFile);
+    }
+    {
+      SCOPED_TRACE("a named pipe with a reader");
+      ASSERT_EQ(0, ::mkfifo(kGradePointsFile, 0666));
+      const int reader = ::open(kGradePointsFile, O_RDONLY | O_NONBLOCK);
+      ASSERT_LE(0, reader);
+      DataFileStream file = open_data_file(kGradePointsFile, mode);
+      EXPECT_FALSE(file.failed());
+      file.write("9 ");
+      close_data_file(file);
+      EXPECT_EQ(2u, file.bytes_stored());
+      char got[8];
+      EXPECT_EQ(2, ::read(reader, got, sizeof got));
+      EXPECT_EQ("9 ", std::string(got, 2));
+      ::close(reader);
+      EXPECT_TRUE(fs::is_fifo(kGradePointsFile));
+      fs::remove(kGradePointsFile);
+    }
   }
 }
 

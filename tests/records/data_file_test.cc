@@ -7,14 +7,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/input_stream.h"
 #include "support/temp_dir.h"
+#include "support/text_convention.h"
 
 namespace gpa {
 
@@ -245,70 +248,29 @@ TEST_F(DataFileTest, ADirectoryOfTheFilesNameFailsInEveryMode) {
   }
 }
 
-// What a read delivers from a file's bytes: a CR LF pair is its line feed,
-// any other CR is itself, the first Ctrl-Z ends the contents, every other
-// byte is itself. The three ways of reading must agree on every row.
+// What a read delivers from a file's bytes follows the text convention
+// (support/text_convention.h), also where the 512-byte buffer's edges fall.
+// The three ways of reading must agree on every row, and each leaves the
+// stream at its end: a further read delivers nothing.
 TEST_F(DataFileTest, ReadsFollowTheTextConvention) {
   const std::string block(511, 'a');  // a CR after this sits at offset 511
   const std::string two_blocks(1023, 'b');
-  static const std::string kAllBytes = [] {
-    std::string bytes;
-    for (int b = 0; b < 256; ++b) {
-      if (b != '\r' && b != 26) bytes.push_back(static_cast<char>(b));
-    }
-    return bytes;
-  }();
-  const struct {
-    const char* row;
+  struct Row {
+    std::string name;
     std::string bytes;
     std::string delivered;
-  } kCases[] = {
-      {"empty", "", ""},
-      {"records", "3 4 16 ", "3 4 16 "},
-      {"CR LF", "1\r\n2\r\n", "1\n2\n"},
-      {"lone CR", "1\r2", "1\r2"},
-      {"lone CR at the end", "12\r", "12\r"},
-      {"only a CR", "\r", "\r"},
-      {"CR CR LF", "\r\r\n", "\r\n"},
-      {"LF CR", "\n\r", "\n\r"},
-      {"CR CR at the end", "x\r\r", "x\r\r"},
-      {"Ctrl-Z mid-file",
-       std::string("3 \x1a"
-                   "4 ",
-                   5),
-       "3 "},
-      {"Ctrl-Z first",
-       std::string("\x1a"
-                   "3 ",
-                   3),
-       ""},
-      {"CR before Ctrl-Z", std::string("3\r\x1a\n", 4), "3\r"},
-      {"byte 255",
-       "\xff"
-       "1\xff",
-       "\xff"
-       "1\xff"},
-      {"byte 0",
-       std::string("1\0"
-                   "2",
-                   3),
-       std::string("1\0"
-                   "2",
-                   3)},
-      {"every other byte", kAllBytes, kAllBytes},
+  };
+  std::vector<Row> rows;
+  for (const auto& shared : text_convention_rows())
+    rows.push_back({::testing::PrintToString(shared.bytes), shared.bytes, shared.text});
+  const Row kEdgeRows[] = {
       {"CR LF across the buffer edge", block + "\r\nz", block + "\nz"},
       {"CR then a letter across the edge", block + "\rz", block + "\rz"},
       {"CR as the 512th and last byte", block + "\r", block + "\r"},
       {"CR then CR LF across the edge", block + "\r\r\nz", block + "\r\nz"},
-      {"CR then Ctrl-Z across the edge",
-       block + "\r\x1a"
-               "z",
-       block + "\r"},
+      {"CR then Ctrl-Z across the edge", block + "\r\032z", block + "\r"},
       {"LF at the edge", block + "\nz", block + "\nz"},
-      {"Ctrl-Z as the 513th byte",
-       block + "c\x1a"
-               "z",
-       block + "c"},
+      {"Ctrl-Z as the 513th byte", block + "c\032z", block + "c"},
       {"exactly one buffer", block + "c", block + "c"},
       {"CR LF across the second edge", two_blocks + "\r\n" + block, two_blocks + "\n" + block},
       {"CR LF pairs everywhere",
@@ -320,34 +282,24 @@ TEST_F(DataFileTest, ReadsFollowTheTextConvention) {
        std::string(700, '\n')},
       {"lone CRs everywhere", std::string(1500, '\r'), std::string(1500, '\r')},
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.row);
-    write_file(kGradePointsFile, c.bytes);
-    {
+  rows.insert(rows.end(), std::begin(kEdgeRows), std::end(kEdgeRows));
+  using Read = std::string (*)(DataFileStream&);
+  const std::pair<const char*, Read> kReads[] = {{"read_character", read_by_character},
+                                                 {"read_run", read_by_run},
+                                                 {"both in turn", read_alternating}};
+  for (const auto& c : rows) {
+    for (const auto& [name, read] : kReads) {
+      SCOPED_TRACE(c.name + ", " + name);
+      write_file(kGradePointsFile, c.bytes);
       DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_existing);
       ASSERT_FALSE(file.failed());
-      EXPECT_EQ(c.delivered, read_by_character(file)) << "read_character";
+      EXPECT_EQ(c.delivered, read(file));
       EXPECT_TRUE(file.failed());
       EXPECT_TRUE(file.at_end());
-      // The end stays: a further read delivers nothing.
       char ch = 'x';
       EXPECT_FALSE(read_character(file, ch));
       EXPECT_EQ('x', ch);
       EXPECT_TRUE(file.read_run().empty());
-    }
-    {
-      DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_existing);
-      EXPECT_EQ(c.delivered, read_by_run(file)) << "read_run";
-      EXPECT_TRUE(file.failed());
-      EXPECT_TRUE(file.at_end());
-      char ch = 'x';
-      EXPECT_FALSE(read_character(file, ch));
-      EXPECT_EQ('x', ch);
-    }
-    {
-      DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::read_existing);
-      EXPECT_EQ(c.delivered, read_alternating(file)) << "both in turn";
-      EXPECT_TRUE(file.failed());
     }
   }
 }

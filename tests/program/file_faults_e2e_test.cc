@@ -297,40 +297,28 @@ TEST(ConsoleFaults, NoStandardInputEndsQuietlyAfterTheOpening) {
   }
 }
 
-TEST(ConsoleFaults, LostStandardOutputDoesNotStopTheDialogue) {
-  static const struct {
-    const char* name;
-    RunOptions options;
-  } kCases[] = {
-      {"a pipe whose reader has gone",
-       [] {
-         RunOptions o;
-         o.stdout_reader_gone = true;
-         return o;
-       }()},
-      {"/dev/full",
-       [] {
-         RunOptions o;
-         o.stdout_path = "/dev/full";
-         return o;
-       }()},
-  };
-  bool skipped = false;
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    if (kWindowsProgram && !c.options.stdout_path.empty()) {
-      skipped = true;  // /dev/full
-      continue;
-    }
-    TempDir dir;
-    RunOptions options = c.options;
-    options.timeout_seconds = 10;
-    const RunResult run = run_gpa(dir.path(), kSession, options);
-    expect_clean_end(run);
-    EXPECT_EQ("", run.output);
-    expect_files(dir.path(), {file("3 4 "), file("9 16 "), file("3.00")});
-  }
-  if (skipped) GTEST_SKIP() << "the pipe's case ran; /dev/full: " << kPosixOnly;
+// A standard output that takes nothing: the whole session still runs, and
+// every data file is as after a run that was seen.
+void expect_the_dialogue_to_go_on(RunOptions options) {
+  TempDir dir;
+  options.timeout_seconds = 10;
+  const RunResult run = run_gpa(dir.path(), kSession, options);
+  expect_clean_end(run);
+  EXPECT_EQ("", run.output);
+  expect_files(dir.path(), {file("3 4 "), file("9 16 "), file("3.00")});
+}
+
+TEST(ConsoleFaults, StandardOutputWhoseReaderHasGoneDoesNotStopTheDialogue) {
+  RunOptions options;
+  options.stdout_reader_gone = true;
+  expect_the_dialogue_to_go_on(options);
+}
+
+TEST(ConsoleFaults, FullStandardOutputDoesNotStopTheDialogue) {
+  if (kWindowsProgram) GTEST_SKIP() << "/dev/full: " << kPosixOnly;
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  expect_the_dialogue_to_go_on(options);
 }
 
 // How the long-line runs are made: the input pipe is held open a while after
