@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/input_stream.h"
+#include "console/world.h"
 #include "records/data_file.h"
 #include "records/listings.h"
 #include "support/string_io.h"
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringByteSink sink;
   gpa::ConsoleOutput output(sink);
   gpa::KeyboardInput keyboard(no_typing, output);
-  gpa::bind_console(keyboard, output);
+  const gpa::UseWorld world({&keyboard, &output, &gpa::native_file_system(), gpa::world().end});
   gpa::DataFileStream listed =
       gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_or_create);
   if (listed.failed()) fail("the file did not open");

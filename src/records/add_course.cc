@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/console.h"
+#include "console/world.h"
 #include "console/number_writers.h"
 #include "menu/exit_program.h"
 #include "records/data_file.h"

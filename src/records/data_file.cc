@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/world.h"
+
 namespace gpa {
 
 std::size_t DataFileStream::FileSource::read(char* buffer, std::size_t size) {
