@@ -5,7 +5,9 @@
 //
 // It lives here, in the lowest folder that can name all three: the console
 // streams are this folder's, and the file system and the process's end are
-// the platform's, which includes nothing from above it.
+// the platform's, which includes nothing from above it. The records and the
+// GPA report, which sit above this folder and below the menu, reach it
+// without an include of the menu.
 #pragma once
 
 #include "console/console_output.h"
