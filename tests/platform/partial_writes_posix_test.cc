@@ -1,10 +1,11 @@
-// Partial writes as the system makes them: a pipe that holds little and whose
-// reader takes a few bytes at a time takes only part of most writes, or none
-// until the reader has been. The descriptor sink finishes every write itself,
+// Partial writes as the system makes them: a pipe or a socket that holds
+// little and whose reader takes a few bytes at a time takes only part of most
+// writes, or none until the reader has been. The descriptor sink finishes every write itself,
 // so the console, and the line-end translation on top of it, deliver each
 // byte exactly once without going on after a partial write of their own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,25 +14,39 @@
 #include <thread>
 
 #include "console/console_output.h"
+#include "console/keyboard_input.h"
 #include "platform/line_end_sink.h"
 #include "platform/posix_streams.h"
 #include "support/stream_checks.h"
+#include "support/string_io.h"
 
 namespace gpa {
 namespace {
 
 using testing::numbered_text;
+using testing::StringByteSource;
 
-// A pipe as small as the system makes one, its write end set not to block
-// when asked, and a reader on the other end that takes `bite` bytes a read
-// until the write end closes.
+// What the slow reader reads from. A pipe takes a write of up to 4 KiB
+// (PIPE_BUF) whole or not at all, and part of a longer one; a stream socket
+// takes part of a write of any size.
+enum class Channel { pipe, socket };
+
+// A pipe as small as the system makes one (or a socket pair with a small
+// send buffer), its write end set not to block when asked, and a reader on
+// the other end that takes `bite` bytes a read until the write end closes.
 class SlowPipe {
  public:
-  SlowPipe(bool blocking, std::size_t bite) {
-    EXPECT_EQ(0, ::pipe(fds_));
+  SlowPipe(bool blocking, std::size_t bite, Channel channel = Channel::pipe) {
+    if (channel == Channel::pipe) {
+      EXPECT_EQ(0, ::pipe(fds_));
 #ifdef F_SETPIPE_SZ
-    ::fcntl(fds_[1], F_SETPIPE_SZ, 4096);  // the smallest the system allows: a page
+      ::fcntl(fds_[1], F_SETPIPE_SZ, 4096);  // the smallest the system allows: a page
 #endif
+    } else {
+      EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_));
+      const int size = 1024;  // the system rounds it up to its smallest
+      ::setsockopt(fds_[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    }
     if (!blocking) {
       EXPECT_EQ(0, ::fcntl(fds_[1], F_SETFL, ::fcntl(fds_[1], F_GETFL) | O_NONBLOCK));
     }
@@ -92,8 +107,9 @@ TEST(PartialWrites, TheConsoleDeliversEveryByteOnceToAPipeThatTakesPartOfEachWri
 
 TEST(PartialWrites, EachLineFeedReachesAPipeThatTakesPartOfEachWriteAsOneCrLf) {
   // Line feeds across several chunks of the translation, CRs of the
-  // program's own beside them, and a pipe that takes a few bytes at a time:
-  // every byte arrives once, each line feed with one CR before it.
+  // program's own beside them, and a socket that takes part of each chunk:
+  // every byte arrives once, each line feed with one CR before it. (A pipe
+  // would take each chunk of at most 4 KiB whole or not at all.)
   std::string text, shown;
   for (int i = 0; text.size() < 3 * LineEndSink::kChunkSize + 100; ++i) {
     text += std::to_string(i) + (i % 3 == 0 ? "\n\n" : i % 3 == 1 ? "\r\n" : " ");
@@ -106,7 +122,7 @@ TEST(PartialWrites, EachLineFeedReachesAPipeThatTakesPartOfEachWriteAsOneCrLf) {
     for (const std::size_t bite : {1u, 3u, 64u}) {
       SCOPED_TRACE(std::to_string(bite) + " bytes a read, " +
                    (blocking ? "blocking" : "not blocking"));
-      SlowPipe pipe(blocking, bite);
+      SlowPipe pipe(blocking, bite, Channel::socket);
       FdByteSink handle(pipe.write_end());
       LineEndSink line_ends(handle);
       {
@@ -116,6 +132,26 @@ TEST(PartialWrites, EachLineFeedReachesAPipeThatTakesPartOfEachWriteAsOneCrLf) {
       }
       EXPECT_EQ(shown, pipe.received());
     }
+  }
+}
+
+TEST(PartialWrites, APromptReachesAPipeThatTakesPartOfEachWriteBeforeTheRead) {
+  // The flush at the start of a keyboard read hands the prompt over whole,
+  // whatever the pipe takes of each write.
+  const std::string prompt =
+      "\nGrade Point Average Calculator\n" + numbered_text(9000) + "\nInput option ";
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "blocking" : "not blocking");
+    SlowPipe pipe(blocking, 3);
+    FdByteSink standard_output(pipe.write_end());
+    const auto output = std::make_unique<ConsoleOutput>(standard_output);
+    StringByteSource typed("g\n");
+    KeyboardInput in(typed, *output);
+    output->write(prompt);
+    char option = 0;
+    EXPECT_TRUE(read_option(in, option));
+    EXPECT_EQ('G', option);
+    EXPECT_EQ(prompt, pipe.received());
   }
 }
 
