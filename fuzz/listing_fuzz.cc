@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/input_stream.h"
+#include "console/world.h"
 #include "records/data_file.h"
 #include "records/listings.h"
 #include "support/memory_file_system.h"
@@ -36,14 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string content(reinterpret_cast<const char*>(data), size);
   gpa::MemoryFileSystem files;
   files.put_file(gpa::kHoursFile, content);
-  gpa::use_file_system(&files);
   const std::string want = delivered(content);
 
   StringByteSource no_typing("");
   StringByteSink sink;
   gpa::ConsoleOutput output(sink);
   gpa::KeyboardInput keyboard(no_typing, output);
-  gpa::bind_console(keyboard, output);
+  const gpa::UseWorld world({&keyboard, &output, &files, gpa::world().end});
   gpa::DataFileStream listed =
       gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_or_create);
   if (listed.failed()) fail("the file did not open");
@@ -60,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!read.at_end() || !read.failed()) fail("the end of the contents left the flags wrong");
   if (gpa::read_character(read, c)) fail("a read after the end delivered a character");
   gpa::close_data_file(read);
-  gpa::use_file_system(nullptr);
   return 0;
 }

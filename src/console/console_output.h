@@ -24,7 +24,8 @@ class TextOutput {
 // object, so that holding text never allocates. The text reaches the sink
 // when flush() is called (before every keyboard read and at the end of the
 // program) or when the buffer is full; a text too long to be held goes to
-// the sink at once. Text the system refuses is dropped; the program goes on.
+// the sink at once. Each goes in one write: the sink finishes its own
+// writes. Text the sink does not take is dropped; the program goes on.
 class ConsoleOutput final : public TextOutput {
  public:
   explicit ConsoleOutput(ByteSink& sink) : sink_(sink) {}
@@ -39,8 +40,8 @@ class ConsoleOutput final : public TextOutput {
       write_past_end(text);
     }
   }
-  // Delivers everything held, offering the sink the rest again after a
-  // partial write; makes no call on the sink when nothing is held.
+  // Delivers everything held in one write to the sink; makes no call on the
+  // sink when nothing is held.
   void flush();
 
   // How much text is held before it is sent without waiting for a flush:
@@ -50,8 +51,6 @@ class ConsoleOutput final : public TextOutput {
  private:
   // A write that fills the buffer: what is held is completed and sent.
   void write_past_end(std::string_view text);
-  // Offers `text` to the sink until it has taken all or takes nothing.
-  void deliver(std::string_view text);
 
   ByteSink& sink_;
   std::size_t held_ = 0;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/console.h"
 #include "console/number_writers.h"
+#include "console/world.h"
 #include "menu/exit_program.h"
 #include "records/data_file.h"
 
@@ -40,7 +40,8 @@ void calculate_gpa() {
   write_fixed(out, gpa, places);
   out.write("\n");
 
-  // Not tested: when GPA cannot be opened the report stands on the console only.
+  // The open is not checked: when GPA cannot be opened, the report stands on
+  // the console only, and the write and the close do nothing.
   DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
   write_fixed(file, gpa, places);
   close_data_file(file);

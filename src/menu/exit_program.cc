@@ -1,21 +1,14 @@
 #include "menu/exit_program.h"
 
-#include "console/console.h"
+#include "console/world.h"
 #include "platform/process.h"
 
 namespace gpa {
-namespace {
-
-ProcessEnd process_end = end_process;
-
-}  // namespace
-
-void set_process_end(ProcessEnd end) { process_end = end; }
 
 void exit_program() {
   console_output().flush();
-  process_end();
-  end_process();  // in case the installed end returned
+  world().end();
+  end_process();  // in case the end in place returned
 }
 
 void end_program_with(std::string_view message) {

@@ -1,7 +1,7 @@
 // gpa: keeps a student's course results in HOURS, GPTS and GPA in the current
 // directory and works out a grade point average, in a dialogue on the console.
 
-#include "console/console.h"
+#include "console/world.h"
 #include "menu/run_menu.h"
 #include "platform/process.h"
 
@@ -9,6 +9,6 @@ int main() {
   gpa::start_process();
   static gpa::ConsoleOutput output(gpa::standard_output());
   static gpa::KeyboardInput keyboard(gpa::standard_input(), output);
-  gpa::bind_console(keyboard, output);
+  const gpa::UseWorld world({&keyboard, &output, &gpa::native_file_system(), gpa::end_process});
   gpa::run_menu();
 }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/console.h"
+#include "console/world.h"
 #include "gpa/calculate_gpa.h"
 #include "menu/exit_program.h"
 #include "records/add_course.h"

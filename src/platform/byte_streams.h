@@ -1,5 +1,6 @@
-// Byte streams: where the console's bytes come from and go to. The program
-// reads and writes the console only through these.
+// Byte streams: where bytes come from and go to. The console is read and
+// written only through these, and the data files are read through a source
+// over their file system (records/data_file.h).
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,8 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   // Writes all of `bytes`, going on after a partial write, and stops early
-  // only on an error: how many bytes were written.
+  // only on an error: how many bytes were written. A sink finishes its own
+  // writes, so a caller never offers the rest again.
   virtual std::size_t write(std::string_view bytes) = 0;
 };
 

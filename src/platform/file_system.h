@@ -40,7 +40,8 @@ class FileSystem {
   virtual std::size_t read(FileHandle file, char* buffer, std::size_t size) = 0;
   // Writes `bytes`, going on after a partial write: how many the file took.
   virtual std::size_t write(FileHandle file, std::string_view bytes) = 0;
-  // Where the last write ended, or nothing when the file cannot tell.
+  // The file's current offset (after a write, where that write ended; an
+  // append write goes to the end first), or nothing when it cannot tell.
   virtual std::optional<std::uint64_t> position(FileHandle file) = 0;
   // Cuts the open file back to `length` bytes: false when that is refused.
   virtual bool cut(FileHandle file, std::uint64_t length) = 0;
@@ -53,12 +54,5 @@ class FileSystem {
 
 // The operating system's file system.
 FileSystem& native_file_system();
-
-// The file system the data files live in: the operating system's, unless a
-// test has put another in its place.
-FileSystem& file_system();
-// Puts `files` in the place of the operating system's file system, or gives
-// that back for nullptr. `files` outlives its use.
-void use_file_system(FileSystem* files);
 
 }  // namespace gpa

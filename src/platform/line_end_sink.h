@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "platform/byte_streams.h"
@@ -14,18 +13,19 @@ namespace gpa {
 class LineEndSink final : public ByteSink {
  public:
   explicit LineEndSink(ByteSink& sink) : sink_(sink) {}
-  // Writes `bytes` with their line feeds turned into CR LF, offering the
-  // sink the rest until it has everything or takes nothing: how many of
-  // `bytes` reached the sink whole (a line feed counts once both its bytes
-  // have).
+  // Writes `bytes` with their line feeds turned into CR LF, translated a
+  // chunk of at most kChunkSize bytes at a time into a buffer of this
+  // object's own, each chunk in one write to the sink (which finishes its own
+  // writes). A CR and its LF always go in the same chunk. Stops at the first
+  // chunk the sink does not take whole: how many of `bytes` went in the
+  // chunks it took whole.
   std::size_t write(std::string_view bytes) override;
+
+  static constexpr std::size_t kChunkSize = 4096;
 
  private:
   ByteSink& sink_;
-  std::string translated_;
-  // The sink took the CR of a line feed but not the line feed: the next
-  // write, which begins with that line feed, owes only the LF.
-  bool cr_written_ = false;
+  char chunk_[kChunkSize];
 };
 
 }  // namespace gpa

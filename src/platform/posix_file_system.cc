@@ -14,9 +14,11 @@ namespace {
 
 // One open does what the mode asks: O_CREAT makes a missing file and leaves
 // an existing one alone, also when the open of the existing one is refused.
-// O_NONBLOCK only keeps the open of a named pipe from waiting for its other
-// end (for reading, the pipe is refused right after; for writing, the open
-// fails when nobody reads it); an ordinary file ignores it.
+// O_NONBLOCK keeps the open of a named pipe from waiting for its other end
+// (for reading, the pipe is refused right after; for writing, the open fails
+// when nobody reads it). It stays set on the descriptor: an ordinary file
+// ignores it, and a write to a pipe or device that is full waits in write_fd
+// (poll) instead of in the system.
 int open_flags(OpenMode mode) {
   switch (mode) {
     case OpenMode::append:

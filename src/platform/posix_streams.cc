@@ -45,10 +45,7 @@ std::size_t write_fd(int fd, std::string_view bytes) {
 }
 
 std::size_t FdByteSource::read(char* buffer, std::size_t size) {
-  if (ended_ || size == 0) return 0;
-  const std::size_t got = read_fd(fd_, buffer, size);
-  if (got == 0) ended_ = true;
-  return got;
+  return read_fd(fd_, buffer, size);
 }
 
 std::size_t FdByteSink::write(std::string_view bytes) { return write_fd(fd_, bytes); }

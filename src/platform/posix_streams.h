@@ -8,9 +8,10 @@
 
 namespace gpa {
 
-// Reads an open file descriptor. Once a read has returned 0 or failed, every
-// later read returns 0 without asking the system again. On a descriptor set
-// not to block, a read with nothing there yet waits instead of ending.
+// Reads an open file descriptor, each read one read_fd. On a descriptor set
+// not to block, a read with nothing there yet waits instead of ending. It
+// keeps no end of its own: the text reader over it stops at the first read
+// that gives nothing.
 class FdByteSource final : public ByteSource {
  public:
   explicit FdByteSource(int fd) : fd_(fd) {}
@@ -18,7 +19,6 @@ class FdByteSource final : public ByteSource {
 
  private:
   int fd_;
-  bool ended_ = false;
 };
 
 // Writes to an open file descriptor, finishing partial writes and waiting out

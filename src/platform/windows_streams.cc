@@ -7,8 +7,9 @@
 namespace gpa {
 namespace {
 
-// One ReadFile or WriteFile moves at most this much: a console refuses a
-// buffer much beyond 64 KiB, and a DWORD counts the rest.
+// One ReadFile or WriteFile moves at most 32768 bytes: a console may refuse
+// a call much larger than that, and the DWORD that counts a call's bytes
+// could not count a larger buffer anyway. write_handle goes on call by call.
 constexpr std::size_t kLargestCall = 32768;
 
 }  // namespace
@@ -34,10 +35,7 @@ std::size_t write_handle(void* handle, std::string_view bytes) {
 }
 
 std::size_t HandleByteSource::read(char* buffer, std::size_t size) {
-  if (ended_ || size == 0) return 0;
-  const std::size_t got = read_handle(handle_, buffer, size);
-  if (got == 0) ended_ = true;
-  return got;
+  return read_handle(handle_, buffer, size);
 }
 
 std::size_t HandleByteSink::write(std::string_view bytes) { return write_handle(handle_, bytes); }

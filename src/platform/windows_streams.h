@@ -9,10 +9,11 @@
 
 namespace gpa {
 
-// Reads an open handle as bytes, with no text translation. Once a read has
-// delivered nothing or failed (a closed pipe, a missing handle, Ctrl-Z at
-// the start of a console line), every later read returns 0 without asking the
-// system again.
+// Reads an open handle as bytes, with no text translation, each read one
+// read_handle. A read delivers nothing at the end or on a failure (a closed
+// pipe, a missing handle, Ctrl-Z at the start of a console line). It keeps no
+// end of its own: the text reader over it stops at the first read that gives
+// nothing.
 class HandleByteSource final : public ByteSource {
  public:
   explicit HandleByteSource(void* handle) : handle_(handle) {}
@@ -20,7 +21,6 @@ class HandleByteSource final : public ByteSource {
 
  private:
   void* handle_;
-  bool ended_ = false;
 };
 
 // Writes to an open handle, finishing partial writes. A handle that fails (a

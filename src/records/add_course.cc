@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console/console.h"
 #include "console/number_writers.h"
+#include "console/world.h"
 #include "menu/exit_program.h"
 #include "records/data_file.h"
 

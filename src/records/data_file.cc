@@ -3,24 +3,26 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/world.h"
+
 namespace gpa {
 
 std::size_t DataFileStream::FileSource::read(char* buffer, std::size_t size) {
-  if (ended_ || file_ == kNoFile || size == 0) return 0;
-  const std::size_t got = files_->read(file_, buffer, size);
-  if (got < size) ended_ = true;
+  if (short_read_ || stream_.file_ == kNoFile) return 0;
+  const std::size_t got = stream_.files_->read(stream_.file_, buffer, size);
+  if (got < size) short_read_ = true;
   return got;
 }
 
 DataFileStream::DataFileStream()
-    : source_(nullptr, kNoFile), reader_(source_, buffer_.data(), buffer_.size()) {
+    : source_(*this), reader_(source_, buffer_.data(), buffer_.size()) {
   set_failed();
 }
 
 DataFileStream::DataFileStream(FileSystem& files, FileHandle file)
     : files_(&files),
       file_(file),
-      source_(&files, file),
+      source_(*this),
       reader_(source_, buffer_.data(), buffer_.size()) {}
 
 DataFileStream::~DataFileStream() { close(); }
@@ -74,7 +76,6 @@ void DataFileStream::close() {
   send();
   files_->close(file_);
   file_ = kNoFile;
-  source_.release();
 }
 
 DataFileStream open_data_file(const char* name, data_file_mode mode) {

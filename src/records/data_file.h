@@ -58,18 +58,18 @@ class DataFileStream final : public InputStream, public TextOutput {
   static constexpr std::size_t kBufferSize = 512;
 
  private:
-  // Reads the open file for the text reader. A read that gives fewer bytes
-  // than asked for is the last one, which saves the final empty read.
+  // Reads the stream's open file for the text reader; the file stays the
+  // stream's, so a closed stream's source reads nothing. A read that gives
+  // fewer bytes than asked for is the last one, which saves the final empty
+  // read.
   class FileSource final : public ByteSource {
    public:
-    FileSource(FileSystem* files, FileHandle file) : files_(files), file_(file) {}
+    explicit FileSource(const DataFileStream& stream) : stream_(stream) {}
     std::size_t read(char* buffer, std::size_t size) override;
-    void release() { file_ = kNoFile; }
 
    private:
-    FileSystem* files_;
-    FileHandle file_;
-    bool ended_ = false;
+    const DataFileStream& stream_;
+    bool short_read_ = false;
   };
 
   FileSystem* files_ = nullptr;

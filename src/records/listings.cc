@@ -1,6 +1,6 @@
 #include "records/listings.h"
 
-#include "console/console.h"
+#include "console/world.h"
 #include "menu/exit_program.h"
 
 namespace gpa {

@@ -1,5 +1,6 @@
-// The console output: text held back until a flush, and every byte of it
-// delivered, also to a sink that takes only part of a write.
+// The console output: text held back until a flush, then delivered in one
+// write. Delivery to a sink that the system lets take only part of a write
+// is in platform/partial_writes_posix_test.cc, on a real pipe.
 #include "console/console_output.h"
 
 #include <gtest/gtest.h>
@@ -43,24 +44,6 @@ TEST(ConsoleOutput, FlushNeverCallsTheSinkWhenNothingIsHeld) {
   output.flush();
   output.flush();
   EXPECT_EQ(0, sink.writes());
-}
-
-TEST(ConsoleOutput, ASinkThatTakesPartOfEachWriteGetsEveryByte) {
-  static const struct {
-    std::size_t limit;  // bytes the sink takes a call
-    std::size_t size;   // bytes written
-  } kCases[] = {{1, 1}, {1, 40}, {3, 47}, {7, 7}, {1000, 999}, {4096, 100000}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::to_string(c.limit) + " bytes a call, " + std::to_string(c.size) + " written");
-    StringByteSink sink(c.limit);
-    ConsoleOutput output(sink);
-    const std::string text = numbered_text(c.size);
-    output.write(text);
-    output.flush();
-    EXPECT_EQ(text, sink.text());
-    output.flush();
-    EXPECT_EQ(text, sink.text());
-  }
 }
 
 // A console that takes nothing, as a closed pipe does: its text is offered

@@ -633,17 +633,5 @@ TEST(KeyboardReads, ReadCharacterFlushesNothing) {
   EXPECT_EQ(0, keyboard.sink.writes());
 }
 
-TEST(KeyboardReads, APromptReachesASinkThatTakesPartOfEachWrite) {
-  StringByteSink sink(3);
-  ConsoleOutput output(sink);
-  StringByteSource source("g\n");
-  KeyboardInput in(source, output);
-  output.write("\nGrade Point Average Calculator\n\nInput option ");
-  char option = 0;
-  EXPECT_TRUE(read_option(in, option));
-  EXPECT_EQ('G', option);
-  EXPECT_EQ("\nGrade Point Average Calculator\n\nInput option ", sink.text());
-}
-
 }  // namespace
 }  // namespace gpa

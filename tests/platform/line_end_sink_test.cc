@@ -1,19 +1,40 @@
 // The Windows console's line ends: each line feed written becomes CR LF, and
-// nothing else changes, whatever the sink takes of each write.
+// nothing else changes, through a buffer of fixed size a chunk at a time.
+// How a sink that the system lets take only part of a write fares is in
+// partial_writes_posix_test.cc, on a real pipe.
 #include "platform/line_end_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "console/console_output.h"
+#include "support/stream_checks.h"
 #include "support/string_io.h"
 
 namespace gpa {
 namespace {
 
+using testing::numbered_text;
 using testing::StringByteSink;
+
+// Keeps each write apart; the write numbered `fails_at` (from 1) takes only
+// its first `taken_of_failing` bytes, as a sink whose system call failed.
+class RecordingSink final : public ByteSink {
+ public:
+  std::size_t write(std::string_view bytes) override {
+    writes.emplace_back(bytes);
+    if (static_cast<int>(writes.size()) == fails_at)
+      return std::min(bytes.size(), taken_of_failing);
+    return bytes.size();
+  }
+  std::vector<std::string> writes;
+  int fails_at = 0;
+  std::size_t taken_of_failing = 0;
+};
 
 TEST(LineEndSink, EachLineFeedBecomesCrLfAndNothingElseChanges) {
   static const struct {
@@ -39,34 +60,59 @@ TEST(LineEndSink, EachLineFeedBecomesCrLfAndNothingElseChanges) {
   }
 }
 
-// A sink that takes a few bytes a call, so that a write ends between the CR
-// and the LF of a line feed: the console output offers the rest again, and
-// every byte arrives once.
-TEST(LineEndSink, ASinkThatTakesPartOfEachWriteGetsEveryByteOnce) {
-  std::string text, shown;
-  for (int i = 0; i < 200; ++i) {
-    text += std::to_string(i) + (i % 3 == 0 ? "\n\n" : i % 3 == 1 ? "\r\n" : " ");
-  }
-  for (char c : text) {
-    if (c == '\n') shown += '\r';
-    shown += c;
-  }
-  for (const std::size_t limit : {1u, 2u, 3u, 5u, 64u}) {
-    SCOPED_TRACE(limit);
-    StringByteSink sink(limit);
+// A text longer than one chunk of the translation, with a line feed at
+// every place a chunk can end: each line feed becomes CR LF, the CR and the
+// LF in the same write, and every byte arrives once.
+TEST(LineEndSink, TextLongerThanAChunkIsTranslatedWhole) {
+  constexpr std::size_t kChunk = LineEndSink::kChunkSize;
+  static const struct {
+    const char* name;
+    std::string written;
+  } kCases[] = {
+      {"line feeds only", std::string(kChunk + 3, '\n')},
+      {"a line feed at the last byte of a chunk", std::string(kChunk - 1, 'x') + "\n\n"},
+      {"a line feed just past the first chunk", std::string(kChunk, 'x') + "\nx"},
+      {"numbered lines", numbered_text(3 * kChunk + 17)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string shown;
+    for (const char b : c.written) {
+      if (b == '\n') shown += '\r';
+      shown += b;
+    }
+    RecordingSink sink;
     LineEndSink line_ends(sink);
-    ConsoleOutput output(line_ends);
-    output.write(text);
-    output.flush();
-    EXPECT_EQ(shown, sink.text());
+    EXPECT_EQ(c.written.size(), line_ends.write(c.written));
+    std::string joined;
+    for (const std::string& piece : sink.writes) {
+      EXPECT_LE(piece.size(), kChunk);
+      EXPECT_NE('\r', piece.back()) << "a CR LF split between two writes";
+      joined += piece;
+    }
+    EXPECT_EQ(shown, joined);
   }
 }
 
-TEST(LineEndSink, ASinkThatTakesNothingGetsNothingCounted) {
-  StringByteSink sink(0);
+// A sink that fails (a pipe whose reader has gone) stops the translation:
+// nothing after the chunk it did not take is offered, and the count covers
+// only the chunks it took whole.
+TEST(LineEndSink, StopsAtTheFirstChunkTheSinkDoesNotTakeWhole) {
+  constexpr std::size_t kChunk = LineEndSink::kChunkSize;
+  const std::string text(3 * kChunk, 'x');
+  for (const std::size_t taken_of_second : {std::size_t{0}, std::size_t{1}, kChunk - 3}) {
+    SCOPED_TRACE(taken_of_second);
+    RecordingSink sink;
+    sink.fails_at = 2;
+    sink.taken_of_failing = taken_of_second;
+    LineEndSink line_ends(sink);
+    EXPECT_EQ(kChunk - 1, line_ends.write(text));  // a chunk keeps room for a CR LF
+    EXPECT_EQ(2u, sink.writes.size());
+  }
+  RecordingSink sink;
   LineEndSink line_ends(sink);
-  EXPECT_EQ(0u, line_ends.write("\nabc"));
-  EXPECT_EQ("", sink.text());
+  EXPECT_EQ(0u, line_ends.write(""));
+  EXPECT_TRUE(sink.writes.empty()) << "an empty write reached the sink";
 }
 
 }  // namespace

@@ -55,9 +55,10 @@ void check(const Case& c) {
   EXPECT_EQ(c.after.hours, files.file("HOURS"));
   EXPECT_EQ(c.after.gpts, files.file("GPTS"));
   EXPECT_EQ(c.after.gpa, files.file("GPA"));
-  // No data file is open while the program waits for the keyboard, nor at the end.
+  // No data file is open while the program waits for the keyboard, nor when
+  // it ends: a stream still open then would lose what it holds.
   for (const int open : dialogue.open_at_flushes) EXPECT_EQ(0, open);
-  EXPECT_EQ(0, files.open_now());
+  EXPECT_EQ(0, dialogue.open_at_end);
   EXPECT_LE(files.most_open(), c.most_open);
 }
 

@@ -1,7 +1,9 @@
 // The program takes no heap memory once its console is set up: every buffer,
 // token and number text it uses lives in storage of fixed size. Whole
-// dialogues run in this process on the real file system, and every operator
-// new called while they run is counted.
+// dialogues run in this process on the real file system, their console
+// through the line-end translation that the Windows console has, and every
+// operator new called while they run is counted. Nothing here needs a POSIX
+// system, so the Windows test binary runs it too.
 //
 // The replacements of operator new and delete below count only while
 // `counting` is on and otherwise behave as the library's own, so the other
@@ -12,15 +14,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "platform/byte_streams.h"
-#include "support/data_files.h"
+#include "platform/line_end_sink.h"
 #include "support/in_process.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -41,17 +45,26 @@ void* allocate(std::size_t size) {
   }
 }
 
+// An over-aligned block out of malloc, which every C library has: the
+// pointer malloc gave stands just before the aligned block.
 void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
   const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
   for (;;) {
-    void* p = nullptr;
-    if (::posix_memalign(&p, align, size) == 0) return p;
+    if (void* raw = std::malloc(size + align + sizeof(void*))) {
+      const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+      void** aligned = reinterpret_cast<void**>((start + align - 1) & ~(align - 1));
+      aligned[-1] = raw;
+      return aligned;
+    }
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();
   }
+}
+
+void free_aligned(void* p) {
+  if (p != nullptr) std::free(static_cast<void**>(p)[-1]);
 }
 
 }  // namespace
@@ -96,14 +109,16 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free_aligned(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { free_aligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  free_aligned(p);
+}
 
 namespace gpa::testing {
 namespace {
@@ -132,11 +147,22 @@ struct Session {
   bool ended = false;
 };
 
+// The screen as the line-end translation shows `text`.
+std::string with_cr_lf(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
 // Sets the program up as main does, then runs the menu on `typed`, counting
 // allocations from the menu's start to the program's end.
 Session run_counted(const std::string& typed, std::size_t screen_capacity) {
   ReservedSink sink(screen_capacity);
-  InProcessProgram program(typed, sink);
+  LineEndSink line_ends(sink);
+  InProcessProgram program(typed, line_ends);
   Session session;
   allocations = 0;
   counting = true;
@@ -153,7 +179,8 @@ TEST_F(NoAllocation, ASessionWithEveryOptionAndAOneMebibyteListing) {
   std::string records;
   for (unsigned i = 0; records.size() < (1u << 20); ++i) records += std::to_string(i % 17) + ' ';
   records.resize(1u << 20);
-  make_files(".", {file("4 "), file(records), absent()});
+  write_file("HOURS", "4 ");
+  write_file("GPTS", records);
   const std::string typed = "b\na\n85\n3\nc\ne\n9\n3\nc\nd\nf\nb\ng\n";
   std::string screen = opening();
   screen += "\nGrade Points\n\n" + records + "\n" + std::string(kMenu);
@@ -165,12 +192,16 @@ TEST_F(NoAllocation, ASessionWithEveryOptionAndAOneMebibyteListing) {
   screen += std::string(kMenu);  // option F shows nothing
   screen += "\nGrade Points\n\n\n" + std::string(kMenu);
 
+  screen = with_cr_lf(screen);
+
   const Session session = run_counted(typed, 2 * screen.size());
   EXPECT_TRUE(session.ended);
   EXPECT_EQ(screen.size(), session.screen.size());
   EXPECT_TRUE(screen == session.screen);
   EXPECT_EQ(0, session.allocations);
-  expect_files(".", {absent(), file(""), absent()});
+  EXPECT_FALSE(std::filesystem::exists("HOURS"));
+  EXPECT_EQ("", read_file("GPTS"));
+  EXPECT_FALSE(std::filesystem::exists("GPA"));
 }
 
 TEST_F(NoAllocation, EndsByAFailedCheckOrTheEndOfInput) {
@@ -197,7 +228,7 @@ TEST_F(NoAllocation, EndsByAFailedCheckOrTheEndOfInput) {
     SCOPED_TRACE(c.name);
     const Session session = run_counted(c.typed, 4096);
     EXPECT_TRUE(session.ended);
-    EXPECT_EQ(opening() + c.shown, session.screen);
+    EXPECT_EQ(with_cr_lf(opening() + c.shown), session.screen);
     EXPECT_EQ(0, session.allocations);
     std::remove("GPA");
   }

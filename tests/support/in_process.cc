@@ -2,17 +2,23 @@
 
 #include <utility>
 
-#include "console/console.h"
-#include "menu/exit_program.h"
+#include "console/world.h"
 #include "menu/run_menu.h"
-#include "platform/process.h"
 
 namespace gpa::testing {
 namespace {
 
 struct ProgramEnded {};
 
-[[noreturn]] void end_by_throwing() { throw ProgramEnded{}; }
+// The program whose run() is under way.
+InProcessProgram* running = nullptr;
+
+// The end of the process, in process: the program's hook, then an exception
+// that unwinds to run().
+[[noreturn]] void end_by_throwing() {
+  if (running != nullptr && running->at_end) running->at_end();
+  throw ProgramEnded{};
+}
 
 // Collects the screen and notes how many files are open at each write.
 class WatchingSink final : public ByteSink {
@@ -36,30 +42,28 @@ InProcessProgram::InProcessProgram(std::string typed, ByteSink& sink, FileSystem
                                    std::size_t chunk)
     : source_(std::move(typed), chunk),
       output_(std::make_unique<ConsoleOutput>(sink)),
-      keyboard_(source_, *output_) {
-  bind_console(keyboard_, *output_);
-  use_file_system(files);
-  set_process_end(end_by_throwing);
-}
-
-InProcessProgram::~InProcessProgram() {
-  set_process_end(end_process);
-  use_file_system(nullptr);
-}
+      keyboard_(source_, *output_),
+      world_({&keyboard_, output_.get(), files != nullptr ? files : &native_file_system(),
+              end_by_throwing}) {}
 
 bool InProcessProgram::run() {
+  InProcessProgram* const outer = running;
+  running = this;
+  bool ended = false;
   try {
     run_menu();
   } catch (const ProgramEnded&) {
-    return true;
+    ended = true;
   }
-  return false;
+  running = outer;
+  return ended;
 }
 
 Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files) {
   Dialogue dialogue;
   WatchingSink sink(files, dialogue);
   InProcessProgram program{std::string(typed), sink, &files};
+  program.at_end = [&] { dialogue.open_at_end = files.open_now(); };
   dialogue.ended = program.run();
   return dialogue;
 }

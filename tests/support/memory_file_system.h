@@ -30,8 +30,9 @@ class MemoryFileSystem final : public FileSystem {
   // Setting up what stands under a name.
   void put_file(const std::string& name, std::string bytes);
   void put_directory(const std::string& name);
-  // The existing file `name` refuses every open in `mode`, as a read-only
-  // file refuses append and replace.
+  // The file `name` refuses every open in `mode`, as a read-only file
+  // refuses append and replace. A missing `name` is first made an empty
+  // file, so that the refusal has a file to stand on.
   void refuse_mode(const std::string& name, OpenMode mode);
 
   // Scripted faults, each for the calls on `name` from now on.
@@ -75,7 +76,6 @@ class MemoryFileSystem final : public FileSystem {
     std::string name;
     OpenMode mode;
     std::size_t position = 0;
-    int writes = 0;
   };
   struct NameFaults {
     std::map<OpenMode, std::vector<int>> refused_opens;  // which opens, counted from 1

@@ -36,22 +36,18 @@ class StringByteSource final : public ByteSource {
   int reads_ = 0;
 };
 
-// Collects what is written, counting the writes; can take only part of each.
+// Collects what is written, counting the writes.
 class StringByteSink final : public ByteSink {
  public:
-  // Takes at most `limit` bytes a call (a partial write).
-  explicit StringByteSink(std::size_t limit = std::string::npos) : limit_(limit) {}
   std::size_t write(std::string_view bytes) override {
     ++writes_;
-    const std::size_t n = std::min(bytes.size(), limit_);
-    text_.append(bytes.substr(0, n));
-    return n;
+    text_.append(bytes);
+    return bytes.size();
   }
   const std::string& text() const { return text_; }
   int writes() const { return writes_; }
 
  private:
-  std::size_t limit_;
   std::string text_;
   int writes_ = 0;
 };

@@ -1,0 +1,66 @@
+// The world the program reaches outside itself: put in place as a whole for
+// as long as a guard lives, and the previous one back after it, also around
+// a whole dialogue run in this process.
+#include "console/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/process.h"
+#include "support/in_process.h"
+#include "support/memory_file_system.h"
+#include "support/string_io.h"
+
+namespace gpa {
+namespace {
+
+using testing::InProcessProgram;
+using testing::StringByteSink;
+using testing::StringByteSource;
+
+[[noreturn]] void never_called() { std::abort(); }
+
+void expect_the_first_world() {
+  EXPECT_EQ(nullptr, world().keyboard);
+  EXPECT_EQ(nullptr, world().console);
+  EXPECT_EQ(&native_file_system(), world().files);
+  EXPECT_EQ(&end_process, world().end);
+}
+
+TEST(World, AGuardPutsItsWorldInPlaceAndThePreviousOneBack) {
+  expect_the_first_world();
+  StringByteSource typed("");
+  StringByteSink screen;
+  ConsoleOutput output(screen);
+  KeyboardInput keyboard(typed, output);
+  MemoryFileSystem outer_files, inner_files;
+  {
+    const UseWorld outer({&keyboard, &output, &outer_files, never_called});
+    EXPECT_EQ(&keyboard, &gpa::keyboard());
+    EXPECT_EQ(&output, &console_output());
+    EXPECT_EQ(&outer_files, &file_system());
+    {
+      const UseWorld inner({&keyboard, &output, &inner_files, never_called});
+      EXPECT_EQ(&inner_files, &file_system());
+    }
+    EXPECT_EQ(&outer_files, &file_system());
+    EXPECT_EQ(&never_called, world().end);
+  }
+  expect_the_first_world();
+}
+
+TEST(World, ADialogueInProcessLeavesNothingOfItsOwnInPlace) {
+  MemoryFileSystem files;
+  StringByteSink screen;
+  {
+    InProcessProgram program("a\n85\n3\ng\n", screen, &files);
+    EXPECT_EQ(&files, &file_system());
+    EXPECT_TRUE(program.run());
+  }
+  EXPECT_EQ("3 ", files.file("HOURS"));
+  expect_the_first_world();
+}
+
+}  // namespace
+}  // namespace gpa
