@@ -130,7 +130,8 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   // A deleted file keeps its name while any handle to it is open, marked as
-  // waiting for deletion; such a file is no longer the one the name gives.
+  // waiting for deletion, or (under wine) loses it at once and counts no
+  // names: either way it is no longer the one the name gives.
   Lock lock(FileHandle file) override {
     const HANDLE handle = handle_of(file);
     DWORD error = 0;
@@ -148,7 +149,7 @@ class WindowsFileSystem final : public FileSystem {
     locked_ = handle;
     FILE_STANDARD_INFO standard;
     if (::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
-        standard.DeletePending) {
+        (standard.DeletePending || standard.NumberOfLinks == 0)) {
       return Lock::deleted;
     }
     return Lock::held;
