@@ -40,10 +40,16 @@ void calculate_gpa() {
   write_fixed(out, gpa, places);
   out.write("\n");
 
-  // The open is not checked: when GPA cannot be opened, the report stands on
-  // the console only, and the write and the close do nothing.
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-  write_fixed(file, gpa, places);
+  // GPA holds one whole GPA text or nothing. It is cut only once this
+  // program holds its lock, so that two reports at once never mix, and a
+  // text that the file takes only in part is cut back out. When GPA cannot
+  // be opened, locked or cut, it stays as it was and the report stands on
+  // the console only.
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::rewrite);
+  if (file.lock() != FileSystem::Lock::busy && file.clear()) {
+    write_fixed(file, gpa, places);
+    if (!file.send()) file.clear();
+  }
   close_data_file(file);
 }
 

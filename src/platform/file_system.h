@@ -1,5 +1,5 @@
 // The data files as the operating system keeps them: files of the current
-// directory by plain name, opened in one of four modes.
+// directory by plain name, opened in one of five modes.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +9,15 @@
 
 namespace gpa {
 
-// The four ways in which a file is opened.
+// The ways in which a file is opened.
 enum class OpenMode {
   append,          // write only, created when missing, every write at the end
   replace,         // write only, created when missing, cut to length 0
   read_or_create,  // read only, created empty when missing
   read_existing,   // read only, fails when missing
+  // Write only, created when missing, its content kept, writes from the
+  // start: for a file that is cut only once it is locked.
+  rewrite,
 };
 
 // Whether `mode` opens for reading.
@@ -48,6 +51,20 @@ class FileSystem {
   // Lets go of the file: false when the system reported an error, after
   // which the handle is gone all the same.
   virtual bool close(FileHandle file) = 0;
+  // How long the open file is now, or nothing when the file cannot tell.
+  virtual std::optional<std::uint64_t> length(FileHandle file) = 0;
+  // Takes this program's exclusive lock on the open file: advisory, so that
+  // it keeps out only other programs that ask for it, never a read or a
+  // write. A lock that another holds is waited for, up to about 10 seconds;
+  // a free one costs one call. The lock is released when the file is closed.
+  enum class Lock {
+    held,     // this program has it
+    deleted,  // this program has it, but the file was deleted since it was
+              // opened: what is written to it now is lost
+    busy,     // another held it all the time
+    none,     // the file cannot be locked at all
+  };
+  virtual Lock lock(FileHandle file) = 0;
   // Deletes the file `name`: false when refused. A directory of the name stays.
   virtual bool remove(const char* name) = 0;
 };

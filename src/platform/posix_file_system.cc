@@ -1,10 +1,12 @@
 // The data files on a POSIX system: one open() a mode, file descriptors as
 // handles.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/file_system.h"
 #include "platform/posix_streams.h"
@@ -25,6 +27,8 @@ int open_flags(OpenMode mode) {
       return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
     case OpenMode::replace:
       return O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK;
+    case OpenMode::rewrite:
+      return O_WRONLY | O_CREAT | O_NONBLOCK;
     case OpenMode::read_or_create:
       return O_RDONLY | O_CREAT | O_NONBLOCK;
     case OpenMode::read_existing:
@@ -34,6 +38,21 @@ int open_flags(OpenMode mode) {
 }
 
 int descriptor(FileHandle file) { return static_cast<int>(file); }
+
+// How long a lock that another program holds is waited for, and the longest
+// pause between two tries: short, since a program holds the lock only for the
+// few calls of one addition.
+constexpr long kLockWaitNs = 10'000'000'000;
+constexpr long kLongestPauseNs = 2'000'000;
+
+long now_ns() {
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1'000'000'000L + now.tv_nsec;
+}
+
+// Tries to take the lock without waiting: 0, or the error.
+int try_lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -82,6 +101,36 @@ class PosixFileSystem final : public FileSystem {
 
   // Not retried on EINTR: the descriptor is released either way.
   bool close(FileHandle file) override { return ::close(descriptor(file)) == 0; }
+
+  std::optional<std::uint64_t> length(FileHandle file) override {
+    struct stat status;
+    if (::fstat(descriptor(file), &status) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  // The lock belongs to the open file, so it goes with the last descriptor
+  // of it, and it outlives a deletion of the name: a file that was deleted
+  // while this program waited for its lock (or before) is told by its count
+  // of names, 0.
+  Lock lock(FileHandle file) override {
+    const int fd = descriptor(file);
+    int error = try_lock(fd);
+    if (error == EWOULDBLOCK || error == EINTR) {
+      const long start = now_ns();
+      long pause = 50'000;
+      do {
+        const timespec wait{0, pause};
+        ::nanosleep(&wait, nullptr);
+        if (pause < kLongestPauseNs) pause *= 2;
+        error = try_lock(fd);
+      } while ((error == EWOULDBLOCK || error == EINTR) && now_ns() - start < kLockWaitNs);
+      if (error == EWOULDBLOCK || error == EINTR) return Lock::busy;
+    }
+    if (error != 0) return Lock::none;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && status.st_nlink == 0) return Lock::deleted;
+    return Lock::held;
+  }
 
   bool remove(const char* name) override { return ::unlink(name) == 0; }
 };

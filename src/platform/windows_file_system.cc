@@ -14,8 +14,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 // What each mode asks for. OPEN_ALWAYS creates a missing file and opens an
 // existing one, and never replaces one whose open is refused. append asks
-// for append access only, so that every write lands at the current end of
-// the file, whoever else has written to it meanwhile.
+// for append access, so that every write lands at the current end of the
+// file, whoever else has written to it meanwhile, and for read access, which
+// a lock needs (the handle is never read).
 struct OpenRequest {
   DWORD access;
   DWORD disposition;
@@ -24,8 +25,9 @@ struct OpenRequest {
 OpenRequest request(OpenMode mode) {
   switch (mode) {
     case OpenMode::append:
-      return {FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS};
+      return {FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE, OPEN_ALWAYS};
     case OpenMode::replace:
+    case OpenMode::rewrite:
       return {GENERIC_WRITE, OPEN_ALWAYS};
     case OpenMode::read_or_create:
       return {GENERIC_READ, OPEN_ALWAYS};
@@ -44,6 +46,28 @@ bool ordinary_file(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION information;
   return ::GetFileInformationByHandle(file, &information) &&
          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The lock is one byte far past the end of any file, so that it blocks no
+// program's reading or writing of the file, only another lock of it.
+constexpr DWORD kLockAtHigh = 0x7fffffff;
+// How long a lock that another program holds is waited for, in milliseconds.
+constexpr ULONGLONG kLockWaitMs = 10'000;
+
+bool try_lock(HANDLE file, DWORD& error) {
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockAtHigh;
+  if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    return true;
+  }
+  error = ::GetLastError();
+  return false;
+}
+
+void unlock(HANDLE file) {
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockAtHigh;
+  ::UnlockFileEx(file, 0, 1, 0, &at);
 }
 
 bool cut_to(HANDLE file, std::uint64_t length) {
@@ -99,10 +123,57 @@ class WindowsFileSystem final : public FileSystem {
     return done;
   }
 
-  bool close(FileHandle file) override { return ::CloseHandle(handle_of(file)) != 0; }
+  std::optional<std::uint64_t> length(FileHandle file) override {
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(handle_of(file), &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  // A deleted file keeps its name while any handle to it is open, marked as
+  // waiting for deletion, or (under wine) loses it at once and counts no
+  // names: either way it is no longer the one the name gives.
+  Lock lock(FileHandle file) override {
+    const HANDLE handle = handle_of(file);
+    DWORD error = 0;
+    bool locked = try_lock(handle, error);
+    if (!locked && error == ERROR_LOCK_VIOLATION) {
+      const ULONGLONG start = ::GetTickCount64();
+      do {
+        ::Sleep(1);
+        locked = try_lock(handle, error);
+      } while (!locked && error == ERROR_LOCK_VIOLATION &&
+               ::GetTickCount64() - start < kLockWaitMs);
+      if (!locked && error == ERROR_LOCK_VIOLATION) return Lock::busy;
+    }
+    if (!locked) return Lock::none;
+    locked_ = handle;
+    FILE_STANDARD_INFO standard;
+    if (::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
+        (standard.DeletePending || standard.NumberOfLinks == 0)) {
+      return Lock::deleted;
+    }
+    return Lock::held;
+  }
+
+  // The system releases a lock when its handle is closed, but at a time of
+  // its choosing: the lock is released first, so that the next program gets
+  // it at once.
+  bool close(FileHandle file) override {
+    const HANDLE handle = handle_of(file);
+    if (handle == locked_) {
+      unlock(handle);
+      locked_ = INVALID_HANDLE_VALUE;
+    }
+    return ::CloseHandle(handle) != 0;
+  }
 
   // A directory of the name stays, and the system refuses a read-only file.
   bool remove(const char* name) override { return ::DeleteFileA(name) != 0; }
+
+ private:
+  // The handle that holds this program's lock: the program holds one lock at
+  // a time.
+  HANDLE locked_ = INVALID_HANDLE_VALUE;
 };
 
 }  // namespace

@@ -11,8 +11,9 @@ namespace gpa {
 // Asks for the grade and the hours and appends the course's records, one to
 // HOURS and one to GPTS, or none at all. Ends the program with a message on
 // an answer that is out of range or cannot be read, and when a data file
-// cannot be opened or does not take its whole record; otherwise returns to
-// the menu.
+// cannot be opened or does not take its whole record, or when another
+// program holds the lock of HOURS for longer than the wait; otherwise returns
+// to the menu.
 void add_grade_points_and_hours();
 
 // The grade points (0 to 4) of a grade from 0 to 100.

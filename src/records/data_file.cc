@@ -66,9 +66,22 @@ bool DataFileStream::take_back() {
   held_ = 0;
   if (stored_ == 0) return true;
   const std::optional<std::uint64_t> end = files_->position(file_);
-  if (!end || *end < stored_ || !files_->cut(file_, *end - stored_)) return false;
+  if (!end || *end < stored_) return false;
+  const std::optional<std::uint64_t> length = files_->length(file_);
+  if (!length || *length != *end || !files_->cut(file_, *end - stored_)) return false;
   stored_ = 0;
   return true;
+}
+
+bool DataFileStream::clear() {
+  if (file_ == kNoFile) return false;
+  held_ = 0;
+  return files_->cut(file_, 0);
+}
+
+FileSystem::Lock DataFileStream::lock() {
+  if (file_ == kNoFile) return FileSystem::Lock::none;
+  return files_->lock(file_);
 }
 
 void DataFileStream::close() {
@@ -89,9 +102,21 @@ void close_data_file(DataFileStream& file) { file.close(); }
 
 void delete_user_files() {
   FileSystem& files = file_system();
+  FileHandle hours = kNoFile;
+  for (int tries = 1;; ++tries) {
+    hours = files.open(kHoursFile, OpenMode::append);
+    if (hours == kNoFile) break;
+    const FileSystem::Lock lock = files.lock(hours);
+    if (lock != FileSystem::Lock::deleted && lock != FileSystem::Lock::busy) break;
+    files.close(hours);
+    // Deleted meanwhile by another program's option F: the HOURS that an
+    // addition would lock now is another file.
+    if (lock == FileSystem::Lock::busy || tries == kMostLockTries) return;
+  }
   files.remove(kGradePointsFile);
   files.remove(kHoursFile);
   files.remove(kGpaFile);
+  if (hours != kNoFile) files.close(hours);
 }
 
 }  // namespace gpa

@@ -15,7 +15,7 @@
 
 namespace gpa {
 
-// The four ways in which a data file is opened.
+// The ways in which a data file is opened.
 using data_file_mode = OpenMode;
 
 inline constexpr const char* kHoursFile = "HOURS";
@@ -50,7 +50,16 @@ class DataFileStream final : public InputStream, public TextOutput {
   // Cuts from the file what this stream stored in it, through the open file
   // (so the end it stored to is known only here, when asked): true when the
   // file is as it was before the stream wrote, or nothing had been stored.
+  // Only the stream's own bytes are ever cut: when the file no longer ends
+  // where the stream's last write ended (another program wrote after it, or
+  // cut the file), nothing is cut, and the file is never made longer.
   bool take_back();
+  // Drops what is buffered and cuts the file to length 0: false when the
+  // cut is refused, and on a failed stream.
+  bool clear();
+  // Takes this program's lock on the file (FileSystem::lock); none on a
+  // failed stream. The lock is released when the stream is closed.
+  FileSystem::Lock lock();
 
   // Sends what is buffered to the file and releases it.
   void close();
@@ -93,10 +102,21 @@ DataFileStream open_data_file(const char* name, data_file_mode mode);
 // Sends the buffered characters to the file, then releases it. Reports nothing.
 void close_data_file(DataFileStream& file);
 
+// How often an addition or a deletion opens the files again when the file
+// it locked was deleted meanwhile, before it gives up.
+inline constexpr int kMostLockTries = 100;
+
 // Option F: deletes whatever stands under the names GPTS, HOURS and GPA
 // except a directory: an ordinary file, but also a named pipe, a device node
 // or a symbolic link (the link, not what it points to). Passes over every
 // refusal, so a directory of the name stays. Writes nothing.
+// The deletions are made under the lock of HOURS that every addition takes,
+// so that none of them falls between an addition's opens and its writes.
+// HOURS is opened for that as an addition opens it (created when missing,
+// and then deleted with the others). When HOURS cannot be opened so, no
+// addition can open it either, and the files are deleted without the lock;
+// when another program holds the lock for longer than the wait, nothing is
+// deleted.
 void delete_user_files();
 
 }  // namespace gpa

@@ -1,7 +1,8 @@
 // Every option that touches a data file, against the faults a file system
 // can show: an open refused, an existing file refused in a mode (its content
 // must stay), a write that stores part of its bytes or none, a failed close,
-// a refused deletion. The dialogue runs in this process on an in-memory file
+// a refused deletion, a lock that never comes; and against what another
+// program does to the files meanwhile. The dialogue runs in this process on an in-memory file
 // system; each row gives the exact screen and the exact files afterwards.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,11 @@ const std::string kAdd = "\nInput grade Input hours ";
 const std::string kTotals = "\nInput total grade point value Input total hours ";
 const std::string kNoHours = "\nUnable to create hours data file\n";
 const std::string kNoPoints = "\nUnable to create grade points data file\n";
+
+// What option F of another program does.
+void delete_all(MemoryFileSystem& files) {
+  for (const char* name : {"GPTS", "HOURS", "GPA"}) files.remove(name);
+}
 
 struct Files {
   std::optional<std::string> hours, gpts, gpa;  // nothing: no file of the name
@@ -160,6 +166,60 @@ TEST(DataFileFaults, OptionAAddsBothRecordsOrNeither) {
        opening() + kAdd + kMenuText + kAdd + kNoPoints,
        {"3 ", "9 ", {}},
        2},
+      // Another program that writes HOURS without the lock: the take-back
+      // cuts nothing that is not this addition's own, and never makes the
+      // file longer.
+      {"GPTS takes none of its record, another record after ours in HOURS",
+       {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) {
+         f.short_write("GPTS", 0);
+         f.before_call(MemoryFileSystem::Call::kWrite, "GPTS",
+                       [](MemoryFileSystem& o) { o.change_file("HOURS", "3 3 4 "); });
+       },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kNoPoints,
+       {"3 3 4 ", "9 ", {}},
+       2},
+      {"GPTS takes none of its record, HOURS cut shorter than our end",
+       {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) {
+         f.short_write("GPTS", 0);
+         f.before_call(MemoryFileSystem::Call::kWrite, "GPTS",
+                       [](MemoryFileSystem& o) { o.change_file("HOURS", "1"); });
+       },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kNoPoints,
+       {"1", "9 ", {}},
+       2},
+      {"another program holds the lock of HOURS for ever",
+       {"3 ", "9 ", {}},
+       [](MemoryFileSystem& f) { f.hold_lock("HOURS"); },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kNoHours,
+       {"3 ", "9 ", {}},
+       2},
+      // Another program's option F deletes the three files while this
+      // addition waits for the lock, or between its two opens: the locked
+      // HOURS has no name any more, and the records go to the files that the
+      // names now give, both of them.
+      {"F of another program while the lock is waited for",
+       {"4 ", "16 ", "3.00"},
+       [](MemoryFileSystem& f) {
+         f.before_call(MemoryFileSystem::Call::kLock, "HOURS", delete_all);
+       },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kMenuText,
+       {"3 ", "9 ", {}},
+       2},
+      {"F of another program between the two opens",
+       {"4 ", "16 ", "3.00"},
+       [](MemoryFileSystem& f) {
+         f.before_call(MemoryFileSystem::Call::kOpen, "GPTS", delete_all);
+       },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kMenuText,
+       {"3 ", "9 ", {}},
+       2},
       // A close that reports an error comes after the whole record was taken.
       {"closing HOURS fails",
        {},
@@ -216,27 +276,41 @@ TEST(DataFileFaults, ListingsShowWhatCanBeReadAndChangeNothing) {
 TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
   const std::string report = opening() + kTotals + kPlacesText + "\nGPA is 3.00\n" + kMenuText;
   const Case kCases[] = {
-      {"GPA refuses replace: its content stays",
+      {"GPA refuses writing: its content stays",
        {{}, {}, "2.50"},
-       [](MemoryFileSystem& f) { f.refuse_mode("GPA", Mode::replace); },
+       [](MemoryFileSystem& f) { f.refuse_mode("GPA", Mode::rewrite); },
        "e\n9\n3\nc\ng\n",
        report,
        {{}, {}, "2.50"},
        1},
       {"GPA cannot be created",
        {},
-       [](MemoryFileSystem& f) { f.refuse_open("GPA", Mode::replace); },
+       [](MemoryFileSystem& f) { f.refuse_open("GPA", Mode::rewrite); },
        "e\n9\n3\nc\ng\n",
        report,
        {},
        1},
-      // Not detected: the file keeps what it took, as a full disk leaves it.
+      // GPA holds a whole GPA text or nothing.
       {"GPA takes part of the text",
        {{}, {}, "2.50"},
        [](MemoryFileSystem& f) { f.short_write("GPA", 2); },
        "e\n9\n3\nc\ng\n",
        report,
-       {{}, {}, "3."},
+       {{}, {}, ""},
+       1},
+      {"GPA refuses every cut: its content stays",
+       {{}, {}, "2.5000"},
+       [](MemoryFileSystem& f) { f.refuse_cut("GPA"); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, "2.5000"},
+       1},
+      {"another program holds the lock of GPA for ever",
+       {{}, {}, "2.50"},
+       [](MemoryFileSystem& f) { f.hold_lock("GPA"); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, "2.50"},
        1},
       {"closing GPA fails",
        {},
@@ -258,37 +332,77 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
        "f\ng\n",
        opening() + kMenuText,
        {{}, "9 ", {}},
-       0},
+       1},
       {"HOURS refused",
        all,
        [](MemoryFileSystem& f) { f.refuse_remove("HOURS"); },
        "f\ng\n",
        opening() + kMenuText,
        {"3 ", {}, {}},
-       0},
+       1},
       {"every deletion refused", all,
        [](MemoryFileSystem& f) {
          for (const char* name : {"GPTS", "HOURS", "GPA"}) f.refuse_remove(name);
        },
-       "f\ng\n", opening() + kMenuText, all, 0},
-      {"nothing there", {}, nullptr, "f\ng\n", opening() + kMenuText, {}, 0},
+       "f\ng\n", opening() + kMenuText, all, 1},
+      // HOURS is made for the lock, and deleted with the others.
+      {"nothing there", {}, nullptr, "f\ng\n", opening() + kMenuText, {}, 1},
+      // No addition can open such a HOURS either: no lock is needed.
+      {"HOURS refuses append: deleted without the lock",
+       all,
+       [](MemoryFileSystem& f) { f.refuse_mode("HOURS", Mode::append); },
+       "f\ng\n",
+       opening() + kMenuText,
+       {},
+       0},
+      {"another program holds the lock of HOURS for ever: nothing is deleted", all,
+       [](MemoryFileSystem& f) { f.hold_lock("HOURS"); }, "f\ng\n", opening() + kMenuText, all, 1},
+      // The HOURS it locked is gone, and a new one may be an addition's.
+      {"F of another program while the lock is waited for",
+       all,
+       [](MemoryFileSystem& f) {
+         f.before_call(MemoryFileSystem::Call::kLock, "HOURS", [](MemoryFileSystem& o) {
+           delete_all(o);
+           o.put_file("HOURS", "4 ");
+           o.put_file("GPTS", "16 ");
+         });
+       },
+       "f\ng\n",
+       opening() + kMenuText,
+       {},
+       1},
   };
   for (const Case& c : kCases) check(c);
 }
 
-// What the addition asks of the file system: both opens before any write,
-// and on the normal path nothing but the two writes and the two closes.
-TEST(DataFileFaults, AnAdditionOpensBothFilesBeforeWritingEither) {
-  MemoryFileSystem files;
-  run_dialogue("a\n85\n3\ng\n", files);
-  using Call = MemoryFileSystem::Call;
-  std::string calls;
-  for (const Call& call : files.calls()) {
-    static const char* const kKinds[] = {"open", "read",  "write", "position",
-                                         "cut",  "close", "remove"};
-    calls += std::string(kKinds[call.kind]) + " " + call.name + (call.ok ? "" : " failed") + "\n";
+// What each option asks of the file system on its normal path: an addition
+// opens both files before it writes either and holds the lock of HOURS
+// until both are closed; a report cuts GPA only under its lock; option F
+// deletes under the additions' lock.
+TEST(DataFileFaults, EachOptionCallsTheFileSystemInItsOrder) {
+  static const struct {
+    const char* typed;
+    const char* calls;
+  } kCases[] = {
+      {"a\n85\n3\ng\n",
+       "open HOURS\nopen GPTS\nlock HOURS\nwrite HOURS\nwrite GPTS\nclose GPTS\nclose HOURS\n"},
+      {"e\n9\n3\nc\ng\n", "open GPA\nlock GPA\ncut GPA\nwrite GPA\nclose GPA\n"},
+      {"f\ng\n",
+       "open HOURS\nlock HOURS\nremove GPTS failed\nremove HOURS\nremove GPA failed\n"
+       "close HOURS\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    MemoryFileSystem files;
+    run_dialogue(c.typed, files);
+    std::string calls;
+    for (const MemoryFileSystem::Call& call : files.calls()) {
+      static const char* const kKinds[] = {"open",  "read",   "write",  "position", "cut",
+                                           "close", "remove", "length", "lock"};
+      calls += std::string(kKinds[call.kind]) + " " + call.name + (call.ok ? "" : " failed") + "\n";
+    }
+    EXPECT_EQ(c.calls, calls);
   }
-  EXPECT_EQ("open HOURS\nopen GPTS\nwrite HOURS\nwrite GPTS\nclose HOURS\nclose GPTS\n", calls);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The data files: the four ways of opening them, their text reads, their
+// The data files: the ways of opening them, their lock, their text reads, their
 // buffered writes and their deletion, against a real temporary directory.
 #include "records/data_file.h"
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/input_stream.h"
+#include "console/world.h"
 #include "support/temp_dir.h"
 #include "support/text_convention.h"
 
@@ -36,7 +37,7 @@ using DataFileTest = InTempDir;
 
 constexpr data_file_mode kAllModes[] = {data_file_mode::append, data_file_mode::replace,
                                         data_file_mode::read_or_create,
-                                        data_file_mode::read_existing};
+                                        data_file_mode::read_existing, data_file_mode::rewrite};
 
 const char* mode_name(data_file_mode mode) {
   switch (mode) {
@@ -48,6 +49,8 @@ const char* mode_name(data_file_mode mode) {
       return "read_or_create";
     case data_file_mode::read_existing:
       return "read_existing";
+    case data_file_mode::rewrite:
+      return "rewrite";
   }
   return "?";
 }
@@ -113,6 +116,7 @@ TEST_F(DataFileTest, OpensThatCreateAMissingFile) {
   } kCases[] = {
       {data_file_mode::append, kHoursFile, "3 "},
       {data_file_mode::replace, kGpaFile, "3.00"},
+      {data_file_mode::rewrite, kGpaFile, "2.50"},
       {data_file_mode::read_or_create, kGradePointsFile, nullptr},
   };
   for (const auto& c : kCases) {
@@ -135,6 +139,7 @@ TEST_F(DataFileTest, OpensThatCreateAMissingFile) {
     } else {
       expect_created_empty(c.name);
     }
+    fs::remove(c.name);
   }
 }
 
@@ -192,6 +197,44 @@ TEST_F(DataFileTest, ReplaceCutsTheFileAtTheOpenItself) {
     file.write(c.written);
     close_data_file(file);
     EXPECT_EQ(c.written, contents(kGpaFile));
+  }
+}
+
+// rewrite keeps the content until the file is cleared, which drops what is
+// buffered too; what is written after that is the whole file.
+TEST_F(DataFileTest, RewriteKeepsTheContentUntilTheFileIsCleared) {
+  write_file(kGpaFile, "3.2500");
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::rewrite);
+  ASSERT_FALSE(file.failed());
+  file.write("x");
+  EXPECT_EQ("3.2500", contents(kGpaFile));
+  EXPECT_TRUE(file.clear());
+  EXPECT_EQ("", contents(kGpaFile));
+  file.write("4");
+  close_data_file(file);
+  EXPECT_EQ("4", contents(kGpaFile));
+}
+
+// The lock of an open file, and whether the file still has its name. Windows
+// tells a file deleted while open by its mark of a deletion to come, or by
+// its count of names; wine 8 shows neither, so the Windows build, which runs
+// under wine here, leaves that row out.
+TEST_F(DataFileTest, ALockTellsWhetherTheLockedFileWasDeleted) {
+  for (const bool deleted : {false, true}) {
+    if (deleted && GPA_TESTS_ON_WINDOWS) continue;
+    SCOPED_TRACE(deleted ? "deleted after the open" : "still there");
+    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+    ASSERT_FALSE(file.failed());
+    if (deleted) {
+      EXPECT_TRUE(file_system().remove(kHoursFile));
+    }
+    EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held, file.lock());
+    close_data_file(file);
+    // Closing the file released the lock: the next open takes it at once.
+    DataFileStream again = open_data_file(kHoursFile, data_file_mode::append);
+    EXPECT_EQ(FileSystem::Lock::held, again.lock());
+    close_data_file(again);
+    fs::remove(kHoursFile);
   }
 }
 
@@ -441,6 +484,35 @@ TEST_F(DataFileTest, TakeBackCutsWhatTheStreamStoredAndNothingElse) {
     EXPECT_TRUE(file.take_back());
     close_data_file(file);
     EXPECT_EQ(c.before, contents(kHoursFile));
+  }
+}
+
+// A file that does not end where the stream's write ended is not cut at all:
+// another program wrote after it, or cut the file shorter, and a cut would
+// take its bytes or make the file longer.
+TEST_F(DataFileTest, TakeBackCutsNothingOfAFileThatNoLongerEndsWithTheStreamsBytes) {
+  static const struct {
+    const char* row;
+    const char* after;  // the file when the take-back comes
+  } kCases[] = {
+      {"another record after ours", "3 4 1 "},
+      {"cut shorter than our end", "3 "},
+      {"cut to nothing", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    write_file(kHoursFile, "3 ");
+    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+    file.write("4 ");
+    EXPECT_TRUE(file.send());
+    if (std::string_view(c.after).size() > 4) {
+      append_elsewhere(kHoursFile, std::string_view(c.after).substr(4));
+    } else {
+      fs::resize_file(kHoursFile, std::string_view(c.after).size());
+    }
+    EXPECT_FALSE(file.take_back());
+    close_data_file(file);
+    EXPECT_EQ(c.after, contents(kHoursFile));
   }
 }
 

@@ -38,6 +38,30 @@ void MemoryFileSystem::refuse_remove(const std::string& name) {
   faults_[name].refuse_remove = true;
 }
 
+void MemoryFileSystem::hold_lock(const std::string& name) {
+  if (!exists(name)) put_file(name, "");
+  entries_[name]->locked_elsewhere = true;
+}
+
+void MemoryFileSystem::before_call(Call::Kind kind, const std::string& name, Action action) {
+  actions_.push_back({kind, name, std::move(action)});
+}
+
+void MemoryFileSystem::change_file(const std::string& name, std::string bytes) {
+  entries_.at(name)->bytes = std::move(bytes);
+}
+
+void MemoryFileSystem::run_actions(Call::Kind kind, const std::string& name) {
+  for (auto at = actions_.begin(); at != actions_.end(); ++at) {
+    if (at->kind == kind && at->name == name) {
+      const Action action = std::move(at->action);
+      actions_.erase(at);
+      action(*this);
+      return;
+    }
+  }
+}
+
 std::optional<std::string> MemoryFileSystem::file(const std::string& name) const {
   const auto entry = entries_.find(name);
   if (entry == entries_.end() || entry->second->directory) return std::nullopt;
@@ -60,6 +84,7 @@ MemoryFileSystem::Open* MemoryFileSystem::find(FileHandle file) {
 }
 
 FileHandle MemoryFileSystem::open(const char* name, OpenMode mode) {
+  run_actions(Call::kOpen, name);
   NameFaults& faults = faults_[name];
   const int count = ++faults.opens[mode];
   const std::vector<int>& refused = faults.refused_opens[mode];
@@ -100,6 +125,7 @@ std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t si
 }
 
 std::size_t MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
+  if (const Open* open = find(file)) run_actions(Call::kWrite, open->name);
   Open* open = find(file);
   if (open == nullptr || reads(open->mode)) {
     log(Call::kWrite, open ? open->name : "", false);
@@ -137,12 +163,37 @@ bool MemoryFileSystem::cut(FileHandle file, std::uint64_t length) {
   return true;
 }
 
+std::optional<std::uint64_t> MemoryFileSystem::length(FileHandle file) {
+  Open* open = find(file);
+  log(Call::kLength, open ? open->name : "", open != nullptr);
+  if (open == nullptr) return std::nullopt;
+  return open->node->bytes.size();
+}
+
+FileSystem::Lock MemoryFileSystem::lock(FileHandle file) {
+  if (const Open* open = find(file)) run_actions(Call::kLock, open->name);
+  Open* open = find(file);
+  if (open == nullptr) {
+    log(Call::kLock, "", false);
+    return Lock::none;
+  }
+  Node& node = *open->node;
+  // Another program's lock, or one that another open of this program holds
+  // (which this program would wait for in vain), is never had.
+  const bool had = !node.locked_elsewhere && (node.locked_by == kNoFile || node.locked_by == file);
+  log(Call::kLock, open->name, had);
+  if (!had) return Lock::busy;
+  node.locked_by = file;
+  return node.named ? Lock::held : Lock::deleted;
+}
+
 bool MemoryFileSystem::close(FileHandle file) {
   const auto open = open_.find(file);
   if (open == open_.end()) {
     log(Call::kClose, "", false);
     return false;
   }
+  if (open->second.node->locked_by == file) open->second.node->locked_by = kNoFile;
   const std::string name = open->second.name;
   open_.erase(open);
   --open_now_;
@@ -152,11 +203,15 @@ bool MemoryFileSystem::close(FileHandle file) {
 }
 
 bool MemoryFileSystem::remove(const char* name) {
+  run_actions(Call::kRemove, name);
   const auto entry = entries_.find(name);
   const bool ok =
       entry != entries_.end() && !entry->second->directory && !faults_[name].refuse_remove;
   log(Call::kRemove, name, ok);
-  if (ok) entries_.erase(entry);
+  if (ok) {
+    entry->second->named = false;
+    entries_.erase(entry);
+  }
   return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +21,7 @@ class MemoryFileSystem final : public FileSystem {
  public:
   // One call on the file system, as it was made and answered.
   struct Call {
-    enum Kind { kOpen, kRead, kWrite, kPosition, kCut, kClose, kRemove } kind;
+    enum Kind { kOpen, kRead, kWrite, kPosition, kCut, kClose, kRemove, kLength, kLock } kind;
     std::string name;                  // the file's name
     OpenMode mode = OpenMode::append;  // of an open
     bool ok = false;                   // whether it succeeded
@@ -46,6 +47,19 @@ class MemoryFileSystem final : public FileSystem {
   void refuse_cut(const std::string& name);
   // Every deletion of `name` is refused.
   void refuse_remove(const std::string& name);
+  // Another program holds the lock of the file that stands under `name` now
+  // and never releases it: a lock of it is given up as after the longest
+  // wait, at once.
+  void hold_lock(const std::string& name);
+
+  // What another program does at a moment of this one's: `action` runs once,
+  // right before the next call of `kind` on `name` (so a lock that waits
+  // while another program works is modelled by what that program does).
+  using Action = std::function<void(MemoryFileSystem&)>;
+  void before_call(Call::Kind kind, const std::string& name, Action action);
+  // Another program writes the existing file `name` to hold `bytes`: the
+  // same file, also for whoever has it open.
+  void change_file(const std::string& name, std::string bytes);
 
   // What stands under `name` now: the bytes of a file, nothing otherwise.
   std::optional<std::string> file(const std::string& name) const;
@@ -62,6 +76,8 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t write(FileHandle file, std::string_view bytes) override;
   std::optional<std::uint64_t> position(FileHandle file) override;
   bool cut(FileHandle file, std::uint64_t length) override;
+  std::optional<std::uint64_t> length(FileHandle file) override;
+  Lock lock(FileHandle file) override;
   bool close(FileHandle file) override;
   bool remove(const char* name) override;
 
@@ -70,6 +86,9 @@ class MemoryFileSystem final : public FileSystem {
     bool directory = false;
     std::string bytes;
     std::vector<OpenMode> refused;
+    bool named = true;               // false once deleted
+    FileHandle locked_by = kNoFile;  // the open that holds the lock
+    bool locked_elsewhere = false;   // by another program, for ever
   };
   struct Open {
     std::shared_ptr<Node> node;  // stays while open, also after a deletion
@@ -88,6 +107,7 @@ class MemoryFileSystem final : public FileSystem {
   };
 
   Open* find(FileHandle file);
+  void run_actions(Call::Kind kind, const std::string& name);
   void log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes = 0,
            OpenMode mode = OpenMode::append);
 
@@ -98,6 +118,12 @@ class MemoryFileSystem final : public FileSystem {
   int open_now_ = 0;
   int most_open_ = 0;
   std::vector<Call> calls_;
+  struct PendingAction {
+    Call::Kind kind;
+    std::string name;
+    Action action;
+  };
+  std::vector<PendingAction> actions_;
 };
 
 }  // namespace gpa

@@ -1,0 +1,237 @@
+// Several programs at once in one folder, as from several terminals or a
+// script: programs adding courses, each its own (hours, grade point value)
+// pair, while others keep failing under a file-size limit and others run
+// options E, D, B and C. Afterwards HOURS and GPTS hold as many records, every
+// record is whole, every pair is one program's pair, every addition that a
+// program made is there, and GPA is empty or one whole GPA text.
+//
+// The size of the run is GPA_SHARED_FOLDER=PROGRAMSxADDITIONSxFAILING in the
+// environment (for example 8x3000x4); the default is a run of a few seconds.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/run_gpa.h"
+#include "support/screens.h"
+#include "support/temp_dir.h"
+
+namespace gpa::testing {
+namespace {
+
+const std::string kMenuText(kMenu);
+const std::string kAdd = "\nInput grade Input hours ";
+
+struct Size {
+  int programs;
+  int additions;
+  int failing;  // loops of failing additions
+};
+
+Size run_size() {
+  Size size = kWindowsProgram ? Size{2, 300, 0} : Size{4, 2000, 2};
+  if (const char* asked = std::getenv("GPA_SHARED_FOLDER")) {
+    Size given{};
+    if (std::sscanf(asked, "%dx%dx%d", &given.programs, &given.additions, &given.failing) == 3 &&
+        given.programs >= 1 && given.programs <= 8 && given.additions >= 1 && given.failing >= 0) {
+      size = given;
+    } else {
+      ADD_FAILURE() << "GPA_SHARED_FOLDER is PROGRAMSxADDITIONSxFAILING, at most 8 programs";
+    }
+  }
+  return size;
+}
+
+// The course each adding program types, and the records it makes: all eight
+// pairs differ, and none is the failing programs' (2, 0).
+struct Course {
+  const char* grade;
+  const char* hours;
+  int hours_record;
+  int points_record;
+};
+constexpr Course kCourses[] = {
+    {"95", "1", 1, 4}, {"85", "2", 2, 6}, {"75", "3", 3, 6}, {"65", "4", 4, 4},
+    {"85", "1", 1, 3}, {"95", "2", 2, 8}, {"85", "3", 3, 9}, {"95", "4", 4, 16},
+};
+constexpr const char* kFailingInput = "a\n50\n2\n";
+
+// The values of a file of records, or nothing when it is not one: each
+// record digits and one space, no NUL, nothing fused (a value out of range).
+std::optional<std::vector<int>> records(const std::string& bytes, int largest) {
+  std::vector<int> values;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t space = bytes.find(' ', at);
+    if (space == std::string::npos || space == at || space - at > 2) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < space; ++i) {
+      if (bytes[i] < '0' || bytes[i] > '9') return std::nullopt;
+      value = value * 10 + (bytes[i] - '0');
+    }
+    if (value > largest) return std::nullopt;
+    values.push_back(value);
+    at = space + 1;
+  }
+  return values;
+}
+
+long file_size(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : 0;
+}
+
+// Whether `screen` is `heading`, whole records and the closing line break,
+// then the menu; the rest of the screen after it goes to `rest`.
+bool whole_listing(std::string_view screen, std::string_view heading, int largest,
+                   std::string_view& rest) {
+  if (screen.substr(0, heading.size()) != heading) return false;
+  screen.remove_prefix(heading.size());
+  const std::size_t end = screen.find('\n');
+  if (end == std::string_view::npos || !records(std::string(screen.substr(0, end)), largest) ||
+      screen.substr(end + 1, kMenu.size()) != kMenu) {
+    return false;
+  }
+  rest = screen.substr(end + 1 + kMenu.size());
+  return true;
+}
+
+TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
+  const Size size = run_size();
+  if (kWindowsProgram) {
+    // A limit set before wine starts would be wine's own, not the program's.
+    std::printf("no failing additions: a file-size limit does not reach the Windows build\n");
+  }
+  TempDir dir;
+  const int seconds = 60 + size.additions / 20;
+
+  std::vector<RunResult> adders(static_cast<std::size_t>(size.programs));
+  std::atomic<int> adding{size.programs};
+  std::vector<std::thread> threads;
+  for (int p = 0; p < size.programs; ++p) {
+    threads.emplace_back([&, p] {
+      const Course& course = kCourses[p];
+      std::string input;
+      for (int i = 0; i < size.additions; ++i) {
+        input += std::string("a\n") + course.grade + "\n" + course.hours + "\n";
+      }
+      input += "g\n";
+      RunOptions options;
+      options.timeout_seconds = seconds;
+      adders[static_cast<std::size_t>(p)] = run_gpa(dir.path(), input, options);
+      --adding;
+    });
+  }
+
+  // The others run again and again while the additions go on, a bounded
+  // number of times; what each showed is kept to be looked at afterwards.
+  constexpr int kMostRuns = 2000;
+  std::vector<std::vector<RunResult>> failing(static_cast<std::size_t>(size.failing));
+  for (int l = 0; l < size.failing; ++l) {
+    threads.emplace_back([&, l] {
+      for (int run = 0; run < kMostRuns && adding > 0; ++run) {
+        // Room for part of a GPTS record at most: the addition fails, in
+        // HOURS or in GPTS, whole or halfway, and is taken back.
+        RunOptions options;
+        options.limits = {{RLIMIT_FSIZE, static_cast<rlim_t>(file_size(dir.file("GPTS")) + 1)}};
+        failing[static_cast<std::size_t>(l)].push_back(run_gpa(dir.path(), kFailingInput, options));
+      }
+    });
+  }
+  std::vector<RunResult> reports, listings;
+  threads.emplace_back([&] {
+    for (int run = 0; run < kMostRuns && adding > 0; ++run) {
+      reports.push_back(
+          run_gpa(dir.path(), run % 2 == 0 ? "e\n35\n12\nc\nd\ng\n" : "e\n10\n4\ne\nd\ng\n"));
+    }
+  });
+  threads.emplace_back([&] {
+    for (int run = 0; run < kMostRuns && adding > 0; ++run) {
+      listings.push_back(run_gpa(dir.path(), "b\nc\ng\n"));
+    }
+  });
+  for (std::thread& thread : threads) thread.join();
+
+  // Every adding program made every one of its additions.
+  std::string added = opening();
+  for (int i = 0; i < size.additions; ++i) added += kAdd + kMenuText;
+  for (int p = 0; p < size.programs; ++p) {
+    SCOPED_TRACE("adding program " + std::to_string(p));
+    const RunResult& run = adders[static_cast<std::size_t>(p)];
+    EXPECT_TRUE(run.exited && run.status == 0) << run.status << " " << run.signal;
+    EXPECT_TRUE(run.output == added) << "not every addition was made";
+  }
+  // Every failing addition ended with its file's message.
+  const std::string failed = opening() + kAdd;
+  int failures = 0, in_points = 0;
+  for (const std::vector<RunResult>& loop : failing) {
+    for (const RunResult& run : loop) {
+      ++failures;
+      in_points += run.output == failed + "\nUnable to create grade points data file\n";
+      EXPECT_TRUE(run.exited && run.status == 0);
+      EXPECT_TRUE(run.output == failed + "\nUnable to create hours data file\n" ||
+                  run.output == failed + "\nUnable to create grade points data file\n")
+          << run.output.substr(failed.size());
+    }
+  }
+  // A report shows its GPA, and option D then one whole GPA text or none.
+  const std::string totals = "\nInput total grade point value Input total hours ";
+  const std::string places(kPlacesMenu);
+  for (std::size_t run = 0; run < reports.size(); ++run) {
+    const std::string shown = run % 2 == 0 ? "2.92" : "2.5000";
+    const std::string report = opening() + totals + places + "\nGPA is " + shown + "\n" + kMenuText;
+    const std::string& output = reports[run].output;
+    bool whole = false;
+    for (const char* text : {"", "2.92", "2.5000"}) {
+      whole = whole || output == report + "\n" + text + "\n" + kMenuText;
+    }
+    EXPECT_TRUE(whole) << output.substr(std::min(output.size(), report.size()));
+  }
+  for (const RunResult& run : listings) {
+    std::string_view screen = run.output;
+    EXPECT_TRUE(screen.substr(0, opening().size()) == opening());
+    screen.remove_prefix(std::min(screen.size(), opening().size()));
+    EXPECT_TRUE(whole_listing(screen, "\nGrade Points\n\n", 16, screen) &&
+                whole_listing(screen, "\nHours\n\n", 4, screen) && screen.empty())
+        << run.output;
+  }
+
+  // The files: as many records, each pair one program's, all of them there.
+  const std::optional<std::string> hours_file = read_file(dir.file("HOURS"));
+  const std::optional<std::string> points_file = read_file(dir.file("GPTS"));
+  ASSERT_TRUE(hours_file && points_file);
+  const auto hours = records(*hours_file, 4);
+  const auto points = records(*points_file, 16);
+  ASSERT_TRUE(hours) << "HOURS holds more than whole records";
+  ASSERT_TRUE(points) << "GPTS holds more than whole records";
+  ASSERT_EQ(hours->size(), points->size());
+  std::map<std::pair<int, int>, int> pairs;
+  for (std::size_t i = 0; i < hours->size(); ++i) ++pairs[{(*hours)[i], (*points)[i]}];
+  std::map<std::pair<int, int>, int> made;
+  for (int p = 0; p < size.programs; ++p) {
+    made[{kCourses[p].hours_record, kCourses[p].points_record}] = size.additions;
+  }
+  EXPECT_EQ(made, pairs);
+  const std::optional<std::string> gpa_file = read_file(dir.file("GPA"));
+  if (gpa_file) {
+    EXPECT_TRUE(*gpa_file == "" || *gpa_file == "2.92" || *gpa_file == "2.5000") << *gpa_file;
+  }
+  std::printf(
+      "%d programs x %d additions, %d failing additions (%d of them in GPTS), %zu reports, %zu "
+      "listings\n",
+      size.programs, size.additions, failures, in_points, reports.size(), listings.size());
+}
+
+}  // namespace
+}  // namespace gpa::testing
