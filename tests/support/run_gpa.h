@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/screens.h"
+#include "support/test_build.h"
 
 namespace gpa::testing {
 
