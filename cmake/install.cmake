@@ -107,7 +107,7 @@ add_custom_target(gpa_deb_docs ALL DEPENDS ${deb_dir}/gpa.1.gz ${deb_dir}/change
 # package gets a dynamically linked build of its own.
 if(GPA_STATIC AND NOT GPA_SANITIZE)
   add_executable(gpa_deb src/menu/main.cc)
-  target_link_libraries(gpa_deb PRIVATE gpa_core)
+  target_link_libraries(gpa_deb PRIVATE gpa_core gpa_warnings)
   # Resolved at start-up, so that the relocation table can be read-only.
   target_link_options(gpa_deb PRIVATE LINKER:-z,now)
   set_target_properties(gpa_deb PROPERTIES OUTPUT_NAME gpa RUNTIME_OUTPUT_DIRECTORY ${deb_dir})
@@ -134,12 +134,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The package's Depends, worked out from the libraries the program needs.
-find_program(GPA_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(GPA_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  message(STATUS "dpkg-shlibdeps not found (Debian package dpkg-dev): the Debian package would lack its Depends")
-endif()
+# The package's Depends, worked out from the libraries the program needs
+# when cpack packs; cmake/package_tools.cmake stops cpack when the tools for
+# that are missing.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_tools.cmake)
 
 include(CPack)
