@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "support/memory_file_system.h"
 #include "support/in_process.h"
+#include "support/memory_file_system.h"
 #include "support/screens.h"
 
 namespace gpa::testing {
