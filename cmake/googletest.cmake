@@ -52,6 +52,17 @@ else()
   find_package(GTest)
   if(GTest_FOUND)
     set(GPA_BUILD_TESTS ON)
+  elseif(CMAKE_CROSSCOMPILING)
+    # An installed GoogleTest (such as Debian's libgtest-dev) is built for this
+    # machine, not for the cross build's target: only its sources help.
+    set(gtest_advice "A cross build compiles GoogleTest from its sources: give "
+                     "-DGPA_GTEST_SOURCE=/usr/src/googletest (Debian: googletest)")
+    if(gpa_tests_required)
+      message(FATAL_ERROR "GPA_TESTS=ON, but GoogleTest was not found for this cross build. "
+                          ${gtest_advice} ".")
+    endif()
+    message(STATUS "Tests left out: GoogleTest was not found for this cross build. " ${gtest_advice}
+                   " and -DGPA_TESTS=ON.")
   elseif(gpa_tests_required)
     message(FATAL_ERROR "GPA_TESTS=ON, but GoogleTest was not found. Install it (Debian: "
                         "libgtest-dev), point CMake at it with -DGTest_ROOT=DIR, or build it from "

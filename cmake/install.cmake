@@ -9,9 +9,10 @@
 # Depends come from dpkg-shlibdeps), usr/share/man/man1/gpa.1.gz,
 # usr/share/doc/gpa/changelog.gz and usr/share/doc/gpa/copyright.
 #
-# The Windows build packs a zip instead (`cpack -G ZIP`): gpa.exe, README.md,
-# LICENSE when there is one, and the manual page as plain text, gpa.txt,
-# rendered at build time with groff (Debian: groff-base).
+# The Windows build packs a zip instead (`cpack -G ZIP`): gpa.exe, README.txt
+# (the README), LICENSE when there is one, and the manual page as plain text,
+# gpa.txt, rendered at build time with groff (Debian: groff-base) with its
+# examples for a Windows console; the two texts with CR LF line ends.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -20,15 +21,23 @@ if(WIN32)
     message(FATAL_ERROR "The Windows zip holds the manual page as text, made with groff, which was not "
                         "found (Debian: groff-base).")
   endif()
+  # The manual page as text with its examples typed at a Windows console, and
+  # the README as README.txt, both with CR LF line ends.
   set(manual_text ${CMAKE_BINARY_DIR}/gpa.txt)
+  set(readme_text ${CMAKE_BINARY_DIR}/README.txt)
   add_custom_command(OUTPUT ${manual_text}
-                     COMMAND sh -c "'${GPA_GROFF}' -man -Tascii -P-c -P-b -P-u '${PROJECT_SOURCE_DIR}/man/gpa.1' >'${manual_text}'"
-                     DEPENDS ${PROJECT_SOURCE_DIR}/man/gpa.1
+                     COMMAND sh -c "'${GPA_GROFF}' -man -rwindows=1 -Tascii -P-c -P-b -P-u '${PROJECT_SOURCE_DIR}/man/gpa.1' >'${manual_text}.lf'"
+                     COMMAND ${CMAKE_COMMAND} -DIN=${manual_text}.lf -DOUT=${manual_text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/man/gpa.1 ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
                      COMMENT "Rendering the manual page as text"
                      VERBATIM)
-  add_custom_target(manual_text ALL DEPENDS ${manual_text})
+  add_custom_command(OUTPUT ${readme_text}
+                     COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${readme_text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+                     VERBATIM)
+  add_custom_target(windows_texts ALL DEPENDS ${manual_text} ${readme_text})
   install(TARGETS gpa RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${manual_text} DESTINATION .)
+  install(FILES ${readme_text} ${manual_text} DESTINATION .)
   if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
   endif()
@@ -107,7 +116,7 @@ add_custom_target(gpa_deb_docs ALL DEPENDS ${deb_dir}/gpa.1.gz ${deb_dir}/change
 # package gets a dynamically linked build of its own.
 if(GPA_STATIC AND NOT GPA_SANITIZE)
   add_executable(gpa_deb src/menu/main.cc)
-  target_link_libraries(gpa_deb PRIVATE gpa_core)
+  target_link_libraries(gpa_deb PRIVATE gpa_core gpa_warnings)
   # Resolved at start-up, so that the relocation table can be read-only.
   target_link_options(gpa_deb PRIVATE LINKER:-z,now)
   set_target_properties(gpa_deb PROPERTIES OUTPUT_NAME gpa RUNTIME_OUTPUT_DIRECTORY ${deb_dir})
@@ -134,12 +143,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The package's Depends, worked out from the libraries the program needs.
-find_program(GPA_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(GPA_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  message(STATUS "dpkg-shlibdeps not found (Debian package dpkg-dev): the Debian package would lack its Depends")
-endif()
+# The package's Depends, worked out from the libraries the program needs
+# when cpack packs; cmake/package_tools.cmake stops cpack when the tools for
+# that are missing.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_tools.cmake)
 
 include(CPack)

@@ -4,7 +4,8 @@
 #
 # gpa_wine_launcher(<var>) sets <var> to a script in the build folder that
 # runs a Windows program under wine quietly: its own wine prefix inside the
-# build folder (made once, by the target wine_prefix), its debug output off
+# build folder, or the one GPA_WINE_PREFIX names (made once, by the target
+# wine_prefix), its debug output off
 # so that standard error holds only the program's, no display and no
 # installer of wine's add-ons asked for. The same script with --start-server
 # or --stop-server starts or ends the prefix's wine server, which the tests
@@ -19,8 +20,12 @@ function(gpa_wine_launcher out_var)
     message(FATAL_ERROR "The Windows program's tests run under wine, which was not found "
                         "(Debian: wine64). Give -DGPA_WINE=PATH and -DGPA_WINESERVER=PATH.")
   endif()
+  # A prefix takes some 700 MB; builds given the same one share it (one
+  # ctest run at a time, as each starts and ends its server).
+  set(GPA_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine/prefix" CACHE PATH
+      "The wine prefix the Windows program's tests run in")
   set(folder "${CMAKE_BINARY_DIR}/wine")
-  set(prefix "${folder}/prefix")
+  set(prefix "${GPA_WINE_PREFIX}")
   set(script "${folder}/run")
   file(MAKE_DIRECTORY "${folder}")
   file(WRITE "${script}" "#!/bin/sh

@@ -2,6 +2,8 @@
 // current directory, opened in binary; handles as file handles.
 #include <windows.h>
 
+#include <bit>
+
 #include "platform/file_system.h"
 #include "platform/windows_streams.h"
 
@@ -37,7 +39,9 @@ OpenRequest request(OpenMode mode) {
   return {GENERIC_READ, OPEN_EXISTING};
 }
 
-HANDLE handle_of(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+// A handle is never used as an address: it travels as its bits, both ways.
+HANDLE handle_of(FileHandle file) { return std::bit_cast<HANDLE>(file); }
+FileHandle file_handle(HANDLE file) { return std::bit_cast<FileHandle>(file); }
 
 // Whether `file` is an ordinary file on a disk: not a directory, a console,
 // a pipe or a device such as NUL.
@@ -92,7 +96,7 @@ class WindowsFileSystem final : public FileSystem {
       ::CloseHandle(file);
       return kNoFile;
     }
-    return reinterpret_cast<FileHandle>(file);
+    return file_handle(file);
   }
 
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
@@ -106,8 +110,9 @@ class WindowsFileSystem final : public FileSystem {
   // After a write through an append handle the file pointer stands where
   // that write ended.
   std::optional<std::uint64_t> position(FileHandle file) override {
-    LARGE_INTEGER zero, at;
+    LARGE_INTEGER zero;
     zero.QuadPart = 0;
+    LARGE_INTEGER at;
     if (!::SetFilePointerEx(handle_of(file), zero, &at, FILE_CURRENT)) return std::nullopt;
     return static_cast<std::uint64_t>(at.QuadPart);
   }

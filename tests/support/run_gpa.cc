@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace gpa::testing {
 namespace {
@@ -43,6 +44,18 @@ void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NON
 // Held from making a run's pipes until its program is started, since several
 // threads run programs at once.
 std::mutex start_lock;
+
+// The command that starts the program with `arguments`, for execv: its
+// launcher first when it has one. Made before the fork, as the child of a
+// process with threads must not allocate.
+std::vector<const char*> command_line(const std::vector<std::string>& arguments) {
+  std::vector<const char*> command;
+  if (*kGpaLauncher != '\0') command.push_back(kGpaLauncher);
+  command.push_back(kGpaPath);
+  for (const std::string& argument : arguments) command.push_back(argument.c_str());
+  command.push_back(nullptr);
+  return command;
+}
 
 }  // namespace
 
@@ -86,6 +99,7 @@ std::string console_text(std::string bytes) {
 }
 
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options) {
+  const std::vector<const char*> command = command_line(options.arguments);
   int in_pipe[2], out_pipe[2], err_pipe[2];
   std::unique_lock<std::mutex> starting(start_lock);
   if (!make_pipe(in_pipe) || !make_pipe(out_pipe) || !make_pipe(err_pipe)) {
@@ -120,7 +134,8 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
       const rlimit value{limit.value, limit.value};
       if (::setrlimit(limit.resource, &value) != 0) ::_exit(126);
     }
-    exec_gpa();
+    ::execv(command[0], const_cast<char* const*>(command.data()));
+    ::_exit(127);
   }
   starting.unlock();
   ::close(in_pipe[0]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/screens.h"
+#include "support/test_build.h"
 
 namespace gpa::testing {
 
@@ -23,10 +24,14 @@ inline constexpr const char* kGpaLauncher = GPA_LAUNCHER;
 // the Linux build writes a line feed; run_gpa gives it back with line feeds,
 // so that every test expects the same text of both builds.
 inline constexpr bool kWindowsProgram = GPA_WINDOWS_PROGRAM;
+// The project's version, as the build has it.
+inline constexpr const char* kProjectVersion = GPA_PROJECT_VERSION;
 // Why a case that only a POSIX system has is skipped for the Windows build.
 inline constexpr const char* kPosixOnly = "the Windows build has no such thing";
 
 struct RunOptions {
+  // The arguments the program is started with, after its name.
+  std::vector<std::string> arguments;
   // Seconds before the program is killed and the run counts as hung.
   int timeout_seconds = 20;
   // When set, standard output goes to this file (for example /dev/full)

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/test_build.h"
+
 namespace gpa::testing {
 
 // Whether file names that differ only in case name different files: not on
