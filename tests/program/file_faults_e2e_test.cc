@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "support/data_files.h"
+#include "support/host_checks.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -323,12 +324,12 @@ TEST(ConsoleFaults, FullStandardOutputDoesNotStopTheDialogue) {
 
 // How the long-line runs are made: the input pipe is held open a while after
 // the input, so that the program waits for more with everything read and its
-// memory can be looked at then.
+// memory can be looked at then, where /proc shows it.
 RunOptions measured() {
   RunOptions options;
   options.timeout_seconds = 30;
   options.input_held_ms = 100;
-  options.measure_memory = true;
+  options.measure_memory = proc_in_the_way().empty();
   return options;
 }
 
@@ -379,10 +380,15 @@ TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
        opening() + "\nInput total grade point value \nInvalid value", none},
       {"bytes above 127 at the menu", "", '\xff', "", opening() + "\nInvalid option\n", none},
   };
+  // Where the program's memory cannot be looked at, every run is still
+  // checked for its dialogue and its files.
+  const std::string unmeasured = proc_in_the_way();
   TempDir baseline_dir;
   const RunResult baseline = run_gpa(baseline_dir.path(), "e 9 3 c", measured());
   ASSERT_TRUE(baseline.exited);
-  ASSERT_GT(baseline.peak_rss_kib, 0) << "the program's memory could not be looked at";
+  if (unmeasured.empty()) {
+    ASSERT_GT(baseline.peak_rss_kib, 0) << "the program's memory could not be looked at";
+  }
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -391,10 +397,14 @@ TEST(VeryLongLines, AreReadByTheRulesInBoundedMemory) {
     input += c.after;
     const RunResult run = run_gpa(dir.path(), input, measured());
     expect_clean_end(run, c.output);
-    EXPECT_LE(run.peak_rss_kib, baseline.peak_rss_kib + kGrowthKib)
-        << "a short session peaks at " << baseline.peak_rss_kib << " KiB";
+    if (unmeasured.empty()) {
+      EXPECT_LE(run.peak_rss_kib, baseline.peak_rss_kib + kGrowthKib)
+          << "a short session peaks at " << baseline.peak_rss_kib << " KiB";
+    }
     expect_files(dir.path(), c.files);
   }
+  if (!unmeasured.empty())
+    GTEST_SKIP() << "the dialogues and the files were checked, the memory not: " << unmeasured;
 }
 
 }  // namespace

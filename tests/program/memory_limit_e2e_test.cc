@@ -2,10 +2,13 @@
 // it takes no memory after start-up, so a long listing still ends cleanly
 // with all of its output.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "support/data_files.h"
+#include "support/host_checks.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -35,13 +38,35 @@ rlim_t start_up_need(const std::string& dir) {
   return enough;
 }
 
+// Whether this system lowers a process's address-space limit when asked,
+// tried in a child process that ends at once.
+bool takes_address_space_limits() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit value{rlim_t{1} << 30, rlim_t{1} << 30};
+    ::_exit(::setrlimit(RLIMIT_AS, &value) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 TEST(MemoryLimitEndToEnd, LongListingsEndCleanlyJustAboveTheStartUpNeed) {
   if (kWindowsProgram)
     GTEST_SKIP() << "an address-space limit set before the program starts: " << kPosixOnly;
 #ifdef GPA_SANITIZED
   GTEST_SKIP() << "the sanitizers need far more address space than the program";
 #endif
+  const std::string launched = launcher_in_the_way();
+  if (!launched.empty()) GTEST_SKIP() << "an address-space limit on the program: " << launched;
+  if (!takes_address_space_limits())
+    GTEST_SKIP() << "this system does not lower a process's address-space limit";
   TempDir dir;
+  // No program starts in 64 KiB of address space, its stack and code alone
+  // take more: a start under that shows a limit that holds nothing back.
+  if (ends_cleanly(run_gpa(dir.path(), "g\n", limited_to(64 * 1024)), opening()))
+    GTEST_SKIP() << "the program starts under a limit of 64 KiB of address space: this system "
+                    "does not enforce the limit";
   const rlim_t need = start_up_need(dir.path());
   ASSERT_GT(need, 0u) << "the program does not even start under 1 GiB";
 

@@ -24,6 +24,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "support/host_checks.h"
 #include "support/run_gpa.h"
 #include "support/temp_dir.h"
 
@@ -153,30 +154,40 @@ TEST(OnATerminal, TheMenuIsShownBeforeTypingAndGEndsTheProgram) {
 
   // Nothing has been typed yet: the whole opening must be on the screen.
   EXPECT_EQ(opening(), terminal.read_until("\nInput option "));
-  const std::string fd_dir = "/proc/" + std::to_string(terminal.pid()) + "/fd";
-  ASSERT_TRUE(std::filesystem::is_directory(fd_dir));
-  {
-    // First make sure the check sees an open file at all: one held here.
-    const int held = ::open(dir.file("HOURS").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    EXPECT_EQ(1u, open_files_in(::getpid(), dir.path()).size());
-    ::close(held);
+  // The open files are looked at where /proc shows the program's process;
+  // the dialogue on the terminal is checked everywhere.
+  const std::string unseen = proc_in_the_way();
+  if (unseen.empty()) {
+    const std::string fd_dir = "/proc/" + std::to_string(terminal.pid()) + "/fd";
+    ASSERT_TRUE(std::filesystem::is_directory(fd_dir));
+    {
+      // First make sure the check sees an open file at all: one held here.
+      const int held = ::open(dir.file("HOURS").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      EXPECT_EQ(1u, open_files_in(::getpid(), dir.path()).size());
+      ::close(held);
+    }
+    EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path()))
+        << "at the first menu";
   }
-  EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path()))
-      << "at the first menu";
 
   // Two options that open data files, then the menu again: none stays open.
   terminal.type("bc\n");
   EXPECT_EQ(
       "\nGrade Points\n\n9 16 \n" + std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu),
       terminal.read_until(std::string(kMenu) + "\nHours\n\n3 4 \n" + std::string(kMenu)));
-  EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path())) << "between turns";
+  if (unseen.empty()) {
+    EXPECT_EQ(std::set<std::string>{}, open_files_in(terminal.pid(), dir.path()))
+        << "between turns";
+  }
 
   terminal.type("g\n");
   EXPECT_EQ(0, terminal.wait_for_exit());
   EXPECT_EQ("", terminal.drained()) << "output after g";
   EXPECT_EQ("3 4 ", read_file(dir.file("HOURS")));
   EXPECT_EQ("9 16 ", read_file(dir.file("GPTS")));
+  if (!unseen.empty())
+    GTEST_SKIP() << "the dialogue on the terminal was checked, the open files not: " << unseen;
 }
 
 }  // namespace
