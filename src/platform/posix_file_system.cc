@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/file_system.h"
@@ -41,14 +42,15 @@ int descriptor(FileHandle file) { return static_cast<int>(file); }
 
 // How long a lock that another program holds is waited for, and the longest
 // pause between two tries: short, since a program holds the lock only for the
-// few calls of one addition.
-constexpr long kLockWaitNs = 10'000'000'000;
+// few calls of one addition. Nanoseconds in 64 bits: a long has 32 on some
+// processors.
+constexpr std::int64_t kLockWaitNs = 10'000'000'000;
 constexpr long kLongestPauseNs = 2'000'000;
 
-long now_ns() {
+std::int64_t now_ns() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1'000'000'000L + now.tv_nsec;
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // Tries to take the lock without waiting: 0, or the error.
@@ -116,7 +118,7 @@ class PosixFileSystem final : public FileSystem {
     const int fd = descriptor(file);
     int error = try_lock(fd);
     if (error == EWOULDBLOCK || error == EINTR) {
-      const long start = now_ns();
+      const std::int64_t start = now_ns();
       long pause = 50'000;
       do {
         const timespec wait{0, pause};
