@@ -108,10 +108,12 @@ bool whole_listing(std::string_view screen, std::string_view heading, int larges
 }
 
 TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
-  const Size size = run_size();
-  if (kWindowsProgram) {
-    // A limit set before wine starts would be wine's own, not the program's.
+  Size size = run_size();
+  if (kWindowsProgram && size.failing > 0) {
+    // A limit set before wine starts would be wine's own, not the program's:
+    // those additions would not fail.
     std::printf("no failing additions: a file-size limit does not reach the Windows build\n");
+    size.failing = 0;
   }
   TempDir dir;
   const int seconds = 60 + size.additions / 20;
