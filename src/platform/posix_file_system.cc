@@ -53,6 +53,26 @@ std::int64_t now_ns() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Whether the open file has lost every name. On Linux statx asks for the
+// count of names alone, which costs a fraction of a whole fstat on some file
+// systems (a third of an addition's time on ext4); fstat where the system has
+// no statx.
+bool has_no_name(int fd) {
+#ifdef STATX_NLINK
+  static bool no_statx = false;
+  if (!no_statx) {
+    struct statx status;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK, &status) == 0) {
+      return (status.stx_mask & STATX_NLINK) != 0 && status.stx_nlink == 0;
+    }
+    if (errno != ENOSYS) return false;
+    no_statx = true;
+  }
+#endif
+  struct stat status;
+  return ::fstat(fd, &status) == 0 && status.st_nlink == 0;
+}
+
 // Tries to take the lock without waiting: 0, or the error.
 int try_lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
 
@@ -129,9 +149,7 @@ class PosixFileSystem final : public FileSystem {
       if (error == EWOULDBLOCK || error == EINTR) return Lock::busy;
     }
     if (error != 0) return Lock::none;
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && status.st_nlink == 0) return Lock::deleted;
-    return Lock::held;
+    return has_no_name(fd) ? Lock::deleted : Lock::held;
   }
 
   bool remove(const char* name) override { return ::unlink(name) == 0; }
