@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
   cp "$fuzz_dir/corpus/$target/"* "$scratch/$target/" 2>/dev/null || true
   (
     cd "$scratch"
-    TMPDIR="$scratch" ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       "$build/fuzz/$target" "$scratch/$target" -max_total_time="$seconds" -timeout=10 \
       -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
       >"$scratch/$target.log" 2>&1
