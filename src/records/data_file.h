@@ -33,6 +33,10 @@ class DataFileStream final : public InputStream, public TextOutput {
   DataFileStream(FileSystem& files, FileHandle file);
   // Closes the stream as close_data_file does, if it is still open.
   ~DataFileStream();
+  // The reader reads through the stream's own source, which reads the
+  // stream's file: a stream stays where it was made.
+  DataFileStream(const DataFileStream&) = delete;
+  DataFileStream& operator=(const DataFileStream&) = delete;
 
   int peek() override { return reader_.peek(); }
   void consume() override { reader_.consume(); }
