@@ -293,7 +293,7 @@ struct Expected {
 };
 
 // The text standard input delivers, how much of it the reads have consumed,
-// and the flags (the bad flag never comes up: every character can go back).
+// and the flags (every character can go back, so a give-back never fails).
 struct Typing {
   std::string text;
   std::size_t position = 0;
@@ -478,7 +478,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(returned == !model.failed, "the read's result differs from its flags", op);
     check(keyboard.at_end() == model.at_end, "end-of-input flag", op);
     check(keyboard.failed() == model.failed, "failed flag", op);
-    check(!keyboard.bad(), "bad flag: every character can be given back", op);
     check(keyboard.peek() == model.next(), "the next character", op);
     check(sink.text().size() == flushed,
           "the console was flushed when it should not be, or not when it should", op);

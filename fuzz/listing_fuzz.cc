@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringByteSink sink;
   gpa::ConsoleOutput output(sink);
   gpa::KeyboardInput keyboard(no_typing, output);
-  const gpa::UseWorld world({&keyboard, &output, &files, gpa::world().end});
+  const gpa::UseWorld world({&keyboard, &output, &files});
   gpa::DataFileStream listed =
       gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_or_create);
   if (listed.failed()) fail("the file did not open");
@@ -58,6 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (one_by_one != want) fail("read_character delivered other characters than the text holds");
   if (!read.at_end() || !read.failed()) fail("the end of the contents left the flags wrong");
   if (gpa::read_character(read, c)) fail("a read after the end delivered a character");
-  gpa::close_data_file(read);
   return 0;
 }

@@ -1,24 +1,15 @@
-// Text output streams: the console, which holds its text back until it is
-// flushed, and (elsewhere) the data files.
+// The console's output stream, which holds its text back until it is
+// flushed.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
 
+#include "console/text_output.h"
 #include "platform/byte_streams.h"
 
 namespace gpa {
-
-// Anything the program writes text to. A stream that has failed drops what
-// it is given without a word.
-class TextOutput {
- public:
-  virtual void write(std::string_view text) = 0;
-
- protected:
-  ~TextOutput() = default;
-};
 
 // Standard output, held back in a buffer of fixed size that is part of the
 // object, so that holding text never allocates. The text reaches the sink

@@ -1,12 +1,15 @@
-// A character input stream with the flags that every read reports through,
-// and the single-character read used to list the data files.
+// The text layer's input side, shared by the keyboard and the data files: a
+// character input stream with the flags that every read reports through, and
+// read_character, the single-character read of the console reads (the
+// listings take a data file's characters a run at a time with read_run, which
+// delivers the same characters).
 #pragma once
 
 namespace gpa {
 
 // The flags of an input stream. The end-of-input flag is cleared only when a
-// character is given back; the failed and bad flags, once set, stay set.
-// Only the reads and the opens set them: the streams themselves and the read
+// character is given back; the failed flag, once set, stays set. Only the
+// reads and the opens set them: the streams themselves and the read
 // functions that are their friends.
 class InputStream {
  public:
@@ -14,12 +17,11 @@ class InputStream {
   InputStream(const InputStream&) = delete;
   InputStream& operator=(const InputStream&) = delete;
 
-  bool good() const { return !at_end_ && !failed_ && !bad_; }
+  bool good() const { return !at_end_ && !failed_; }
   bool at_end() const { return at_end_; }
   bool failed() const { return failed_; }
-  bool bad() const { return bad_; }
-  // What every read returns: true unless the failed or bad flag is set.
-  bool succeeded() const { return !failed_ && !bad_; }
+  // What every read returns: true unless the failed flag is set.
+  bool succeeded() const { return !failed_; }
 
   // The next character (0 to 255) without consuming it, or kEndOfInput.
   virtual int peek() = 0;
@@ -30,17 +32,13 @@ class InputStream {
   ~InputStream() = default;
   void set_at_end() { at_end_ = true; }
   void set_failed() { failed_ = true; }
-  void set_bad() { bad_ = true; }
   void clear_at_end() { at_end_ = false; }
 
  private:
   friend bool read_character(InputStream& in, char& target);
-  // Lets a test put a stream into a state that no read reaches.
-  friend struct InputStreamTestAccess;
 
   bool at_end_ = false;
   bool failed_ = false;
-  bool bad_ = false;
 };
 
 // Reads the next character of `in`, white space included, into `target`.

@@ -1,5 +1,6 @@
 #include "console/keyboard_input.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -219,11 +220,8 @@ double convert_real(std::string_view token, std::size_t mantissa_digits) {
   text[length] = '\0';
   char* end = nullptr;
   double v = std::strtod(text, &end);
-  if (v == HUGE_VAL) {
-    v = std::numeric_limits<double>::max();
-  } else if (end != text + length) {
-    v = 0.0;  // cannot happen for a token the read has collected
-  }
+  assert(end == text + length);
+  if (v == HUGE_VAL) v = std::numeric_limits<double>::max();
   if (std::fabs(v) < std::numeric_limits<double>::min()) return 0.0;  // also turns -0 into +0
   return negative ? -v : v;
 }
@@ -277,16 +275,12 @@ bool read_whole_number(KeyboardInput& in, std::uint16_t& target) {
   if (collected.input_ended) in.set_at_end();
   if (collected.digits == 0) {
     in.set_failed();
-    // Giving back cannot fail (see KeyboardInput::kGiveBackLimit); if it did,
-    // the bad flag would say so, and the rest would stay consumed.
+    // Giving back cannot fail: see KeyboardInput::kGiveBackLimit.
     while (!token.empty()) {
-      if (!in.give_back(token.back())) {
-        in.set_bad();
-        break;
-      }
+      [[maybe_unused]] const bool given_back = in.give_back(token.back());
+      assert(given_back);
       token.pop_back();
     }
-    token = {};
   }
   if (token.full()) in.set_failed();
 
@@ -302,11 +296,10 @@ bool read_real(KeyboardInput& in, float& target) {
   RealToken& token = collected.token;
   if (collected.input_ended) in.set_at_end();
   if (collected.exponent_letter && collected.exponent_digits == 0) {
-    // Cannot fail either; if it did, the token would keep the character.
-    if (in.give_back(token.back()))
-      token.pop_back();
-    else
-      in.set_failed();
+    // Cannot fail either.
+    [[maybe_unused]] const bool given_back = in.give_back(token.back());
+    assert(given_back);
+    token.pop_back();
   }
   if (collected.mantissa_digits == 0 || token.full()) in.set_failed();
   if (token.empty()) return in.succeeded();

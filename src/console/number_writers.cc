@@ -1,6 +1,7 @@
 #include "console/number_writers.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -127,7 +128,8 @@ FixedText fixed_text(float value, int places) {
     return text;
   }
   DigitString digits;
-  if (!digit_string(magnitude, digits)) return text;  // cannot happen: a finite value
+  [[maybe_unused]] const bool converted = digit_string(magnitude, digits);
+  assert(converted);  // a finite value always converts
   const int kept_count = digits.exponent + places;
   if (kept_count < 0) {  // below one unit of the last place: nothing to round
     lay_out_zero(text, places);

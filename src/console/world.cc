@@ -1,12 +1,10 @@
 #include "console/world.h"
 
-#include "platform/process.h"
-
 namespace gpa {
 namespace {
 
 World& in_place() {
-  static World world{nullptr, nullptr, &native_file_system(), end_process};
+  static World world{nullptr, nullptr, &native_file_system()};
   return world;
 }
 

@@ -4,24 +4,23 @@
 
 #include "console/number_writers.h"
 #include "console/world.h"
-#include "menu/exit_program.h"
 #include "records/data_file.h"
 
 namespace gpa {
 
-void calculate_gpa() {
+bool calculate_gpa() {
   ConsoleOutput& out = console_output();
   out.write("\nInput total grade point value ");
   float grade_points = 0;
-  if (!read_real(keyboard(), grade_points) || grade_points < 0) end_program_with("\nInvalid value");
+  if (!read_real(keyboard(), grade_points) || grade_points < 0) return end_with("\nInvalid value");
 
   out.write("Input total hours ");
   float hours = 0;
-  if (!read_real(keyboard(), hours) || hours < 0) end_program_with("\nInvalid total hours");
+  if (!read_real(keyboard(), hours) || hours < 0) return end_with("\nInvalid total hours");
 
   const float gpa = grade_points / hours;
   // No hours (or a quotient beyond single precision) give no GPA.
-  if (!std::isfinite(gpa)) end_program_with("\nInvalid total hours");
+  if (!std::isfinite(gpa)) return end_with("\nInvalid total hours");
 
   out.write(
       "\n(A) Display GPA to 0 places past decimal point\n"
@@ -32,7 +31,7 @@ void calculate_gpa() {
       "\nInput option ");
   char letter = 0;
   if (!read_option(keyboard(), letter) || letter < 'A' || letter > 'E') {
-    end_program_with("\nInvalid option\n");
+    return end_with("\nInvalid option\n");
   }
   const int places = letter - 'A';
 
@@ -44,13 +43,14 @@ void calculate_gpa() {
   // program holds its lock, so that two reports at once never mix, and a
   // text that the file takes only in part is cut back out. When GPA cannot
   // be opened, locked or cut, it stays as it was and the report stands on
-  // the console only.
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::rewrite);
-  if (file.lock() != FileSystem::Lock::busy && file.clear()) {
+  // the console only. On a file system without locks it is cut and written
+  // all the same.
+  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+  if (file.lock() != FileSystem::Lock::busy && file.truncate()) {
     write_fixed(file, gpa, places);
-    if (!file.send()) file.clear();
+    if (!file.flush()) file.truncate();
   }
-  close_data_file(file);
-}
+  return true;
+}  // GPA closes here
 
 }  // namespace gpa

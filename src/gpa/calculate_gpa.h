@@ -5,9 +5,10 @@
 namespace gpa {
 
 // Asks for the total grade point value and the total hours and for the number
-// of places; shows the GPA and saves it. Ends the program with a message on a
-// total below zero, a quotient that is no number, an answer that cannot be
-// read and a letter that picks no places.
-void calculate_gpa();
+// of places; shows the GPA, saves it and returns true: the program goes on.
+// Writes its message and returns false, and the program ends, on a total
+// below zero, a quotient that is no number, an answer that cannot be read and
+// a letter that picks no places.
+bool calculate_gpa();
 
 }  // namespace gpa

@@ -4,7 +4,6 @@
 
 #include "console/world.h"
 #include "gpa/calculate_gpa.h"
-#include "menu/exit_program.h"
 #include "records/add_course.h"
 #include "records/data_file.h"
 #include "records/listings.h"
@@ -13,12 +12,15 @@ namespace gpa {
 namespace {
 
 // One option of the main menu: its letter, the line that offers it and what
-// runs when it is chosen.
+// runs when it is chosen, which returns whether the program goes on.
 struct MenuEntry {
   char letter;
   std::string_view label;
-  void (*handler)();
+  bool (*handler)();
 };
+
+// Option G: the program ends, with nothing more written.
+bool exit_option() { return false; }
 
 constexpr MenuEntry kMainMenu[] = {
     {'A', "Add grade points and hours", add_grade_points_and_hours},
@@ -27,7 +29,7 @@ constexpr MenuEntry kMainMenu[] = {
     {'D', "Display previously calculated GPA", display_previous_gpa},
     {'E', "Calculate GPA", calculate_gpa},
     {'F', "Delete all user files", delete_user_files},
-    {'G', "Exit program", exit_program},
+    {'G', "Exit program", exit_option},
 };
 
 // An empty line, a line "(letter) label" for each option, an empty line and
@@ -53,13 +55,16 @@ void run_menu() {
     char option = 0;
     // With no letter to be had the user can choose nothing more: end quietly
     // rather than repeat an earlier option.
-    if (!read_option(keyboard(), option)) exit_program();
+    if (!read_option(keyboard(), option)) return;
     const MenuEntry* entry = nullptr;
     for (const MenuEntry& candidate : kMainMenu) {
       if (candidate.letter == option) entry = &candidate;
     }
-    if (entry == nullptr) end_program_with("\nInvalid option\n");
-    entry->handler();
+    if (entry == nullptr) {
+      end_with("\nInvalid option\n");
+      return;
+    }
+    if (!entry->handler()) return;
   }
 }
 

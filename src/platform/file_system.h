@@ -1,5 +1,5 @@
 // The data files as the operating system keeps them: files of the current
-// directory by plain name, opened in one of five modes.
+// directory by plain name, opened in one of four modes.
 #pragma once
 
 #include <cstddef>
@@ -9,20 +9,19 @@
 
 namespace gpa {
 
-// The ways in which a file is opened.
-enum class OpenMode {
-  append,          // write only, created when missing, every write at the end
-  replace,         // write only, created when missing, cut to length 0
+// The ways in which a data file is opened.
+enum class data_file_mode {
+  append,  // write only, created when missing, every write at the end
+  // Write only, created when missing, its content kept at the open, writes
+  // from the start: the file is cut only once its writer holds its lock.
+  replace,
   read_or_create,  // read only, created empty when missing
   read_existing,   // read only, fails when missing
-  // Write only, created when missing, its content kept, writes from the
-  // start: for a file that is cut only once it is locked.
-  rewrite,
 };
 
 // Whether `mode` opens for reading.
-constexpr bool reads(OpenMode mode) {
-  return mode == OpenMode::read_or_create || mode == OpenMode::read_existing;
+constexpr bool reads(data_file_mode mode) {
+  return mode == data_file_mode::read_or_create || mode == data_file_mode::read_existing;
 }
 
 // An open file, as the file system that opened it knows it.
@@ -37,8 +36,8 @@ class FileSystem {
   // empty first, except in read_existing mode; a file that exists but is
   // refused is never replaced. The read modes open only an ordinary file; a
   // directory of the name is refused in every mode. append writes at the end,
-  // replace cuts the file to length 0.
-  virtual FileHandle open(const char* name, OpenMode mode) = 0;
+  // replace from the start, over the content it keeps until it is cut.
+  virtual FileHandle open(const char* name, data_file_mode mode) = 0;
   // Reads up to `size` bytes: how many, 0 at the end of the file or on an error.
   virtual std::size_t read(FileHandle file, char* buffer, std::size_t size) = 0;
   // Writes `bytes`, going on after a partial write: how many the file took.
@@ -55,18 +54,28 @@ class FileSystem {
   virtual std::optional<std::uint64_t> length(FileHandle file) = 0;
   // Takes this program's exclusive lock on the open file: advisory, so that
   // it keeps out only other programs that ask for it, never a read or a
-  // write. A lock that another holds is waited for, up to about 10 seconds;
-  // a free one costs one call. The lock is released when the file is closed.
+  // write. A lock that another holds is waited for, up to lock_wait_ns(), with
+  // pauses between the tries that grow; a free one is had at the first try.
+  // Whether the file still has its name is asked once the lock is had. The
+  // lock is released when the file is closed.
   enum class Lock {
-    held,     // this program has it
-    deleted,  // this program has it, but the file was deleted since it was
-              // opened: what is written to it now is lost
-    busy,     // another held it all the time
-    none,     // the file cannot be locked at all
+    held,         // this program has it
+    deleted,      // this program has it, but the file was deleted since it was
+                  // opened: what is written to it now is lost
+    busy,         // another held it all the time
+    unsupported,  // the file system has no locks
   };
   virtual Lock lock(FileHandle file) = 0;
+  // How long lock() waits at most for a lock that another program holds, in
+  // nanoseconds: 10 seconds unless set otherwise (a test shortens it).
+  std::int64_t lock_wait_ns() const { return lock_wait_ns_; }
+  void set_lock_wait_ns(std::int64_t nanoseconds) { lock_wait_ns_ = nanoseconds; }
+  static constexpr std::int64_t kLockWaitNs = 10'000'000'000;
   // Deletes the file `name`: false when refused. A directory of the name stays.
   virtual bool remove(const char* name) = 0;
+
+ private:
+  std::int64_t lock_wait_ns_ = kLockWaitNs;
 };
 
 // The operating system's file system.

@@ -16,23 +16,22 @@ namespace gpa {
 namespace {
 
 // One open does what the mode asks: O_CREAT makes a missing file and leaves
-// an existing one alone, also when the open of the existing one is refused.
+// an existing one alone, also when the open of the existing one is refused;
+// replace has no O_TRUNC, since its file is cut only under its lock.
 // O_NONBLOCK keeps the open of a named pipe from waiting for its other end
 // (for reading, the pipe is refused right after; for writing, the open fails
 // when nobody reads it). It stays set on the descriptor: an ordinary file
 // ignores it, and a write to a pipe or device that is full waits in write_fd
 // (poll) instead of in the system.
-int open_flags(OpenMode mode) {
+int open_flags(data_file_mode mode) {
   switch (mode) {
-    case OpenMode::append:
+    case data_file_mode::append:
       return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
-    case OpenMode::replace:
-      return O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK;
-    case OpenMode::rewrite:
+    case data_file_mode::replace:
       return O_WRONLY | O_CREAT | O_NONBLOCK;
-    case OpenMode::read_or_create:
+    case data_file_mode::read_or_create:
       return O_RDONLY | O_CREAT | O_NONBLOCK;
-    case OpenMode::read_existing:
+    case data_file_mode::read_existing:
       return O_RDONLY | O_NONBLOCK;
   }
   return O_RDONLY;
@@ -40,11 +39,11 @@ int open_flags(OpenMode mode) {
 
 int descriptor(FileHandle file) { return static_cast<int>(file); }
 
-// How long a lock that another program holds is waited for, and the longest
-// pause between two tries: short, since a program holds the lock only for the
-// few calls of one addition. Nanoseconds in 64 bits: a long has 32 on some
-// processors.
-constexpr std::int64_t kLockWaitNs = 10'000'000'000;
+// The first and the longest pause between two tries at a lock that another
+// program holds: short, since a program holds the lock only for the few
+// calls of one addition. The wait is counted in nanoseconds in 64 bits: a
+// long has 32 on some processors, and 10 seconds do not fit in 32.
+constexpr long kFirstPauseNs = 50'000;
 constexpr long kLongestPauseNs = 2'000'000;
 
 std::int64_t now_ns() {
@@ -54,19 +53,15 @@ std::int64_t now_ns() {
 }
 
 // Whether the open file has lost every name. On Linux statx asks for the
-// count of names alone, which costs a fraction of a whole fstat on some file
-// systems (a third of an addition's time on ext4); fstat where the system has
-// no statx.
+// count of names alone, which costs less than a whole fstat inside an
+// addition on some file systems; fstat where statx fails for any reason (a
+// system without it, or a filter that refuses it).
 bool has_no_name(int fd) {
 #ifdef STATX_NLINK
-  static bool no_statx = false;
-  if (!no_statx) {
-    struct statx status;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK, &status) == 0) {
-      return (status.stx_mask & STATX_NLINK) != 0 && status.stx_nlink == 0;
-    }
-    if (errno != ENOSYS) return false;
-    no_statx = true;
+  struct statx names;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK, &names) == 0 &&
+      (names.stx_mask & STATX_NLINK) != 0) {
+    return names.stx_nlink == 0;
   }
 #endif
   struct stat status;
@@ -78,7 +73,7 @@ int try_lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, OpenMode mode) override {
+  FileHandle open(const char* name, data_file_mode mode) override {
     int fd;
     do {
       fd = ::open(name, open_flags(mode) | O_CLOEXEC, 0666);
@@ -87,8 +82,9 @@ class PosixFileSystem final : public FileSystem {
     // A directory, a named pipe or a device opens for reading here: none of
     // them is a data file. For writing, the open itself refuses a directory
     // and, without waiting, a named pipe that nobody reads; a device or a
-    // pipe that has a reader is taken, so that adding a course costs one
-    // open, one write and one close a file.
+    // pipe that has a reader is taken. So a data file costs one open, its
+    // writes and one close, and the HOURS of an addition one flock and one
+    // statx (or fstat) more.
     if (reads(mode)) {
       struct stat status;
       if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -139,16 +135,16 @@ class PosixFileSystem final : public FileSystem {
     int error = try_lock(fd);
     if (error == EWOULDBLOCK || error == EINTR) {
       const std::int64_t start = now_ns();
-      long pause = 50'000;
+      long pause = kFirstPauseNs;
       do {
         const timespec wait{0, pause};
         ::nanosleep(&wait, nullptr);
         if (pause < kLongestPauseNs) pause *= 2;
         error = try_lock(fd);
-      } while ((error == EWOULDBLOCK || error == EINTR) && now_ns() - start < kLockWaitNs);
+      } while ((error == EWOULDBLOCK || error == EINTR) && now_ns() - start < lock_wait_ns());
       if (error == EWOULDBLOCK || error == EINTR) return Lock::busy;
     }
-    if (error != 0) return Lock::none;
+    if (error != 0) return Lock::unsupported;
     return has_no_name(fd) ? Lock::deleted : Lock::held;
   }
 

@@ -24,16 +24,15 @@ struct OpenRequest {
   DWORD disposition;
 };
 
-OpenRequest request(OpenMode mode) {
+OpenRequest request(data_file_mode mode) {
   switch (mode) {
-    case OpenMode::append:
+    case data_file_mode::append:
       return {FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE, OPEN_ALWAYS};
-    case OpenMode::replace:
-    case OpenMode::rewrite:
+    case data_file_mode::replace:
       return {GENERIC_WRITE, OPEN_ALWAYS};
-    case OpenMode::read_or_create:
+    case data_file_mode::read_or_create:
       return {GENERIC_READ, OPEN_ALWAYS};
-    case OpenMode::read_existing:
+    case data_file_mode::read_existing:
       return {GENERIC_READ, OPEN_EXISTING};
   }
   return {GENERIC_READ, OPEN_EXISTING};
@@ -55,8 +54,6 @@ bool ordinary_file(HANDLE file) {
 // The lock is one byte far past the end of any file, so that it blocks no
 // program's reading or writing of the file, only another lock of it.
 constexpr DWORD kLockAtHigh = 0x7fffffff;
-// How long a lock that another program holds is waited for, in milliseconds.
-constexpr ULONGLONG kLockWaitMs = 10'000;
 
 bool try_lock(HANDLE file, DWORD& error) {
   OVERLAPPED at{};
@@ -82,7 +79,7 @@ bool cut_to(HANDLE file, std::uint64_t length) {
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, OpenMode mode) override {
+  FileHandle open(const char* name, data_file_mode mode) override {
     const OpenRequest asked = request(mode);
     const HANDLE file = ::CreateFileA(name, asked.access, kShareAll, nullptr, asked.disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -90,9 +87,7 @@ class WindowsFileSystem final : public FileSystem {
     // A directory never opens without backup semantics; a device or a pipe
     // does, and is no data file to read. For writing it is taken, as on
     // other systems.
-    const bool refused =
-        (reads(mode) && !ordinary_file(file)) || (mode == OpenMode::replace && !cut_to(file, 0));
-    if (refused) {
+    if (reads(mode) && !ordinary_file(file)) {
       ::CloseHandle(file);
       return kNoFile;
     }
@@ -143,14 +138,14 @@ class WindowsFileSystem final : public FileSystem {
     bool locked = try_lock(handle, error);
     if (!locked && error == ERROR_LOCK_VIOLATION) {
       const ULONGLONG start = ::GetTickCount64();
+      const auto wait_ms = static_cast<ULONGLONG>(lock_wait_ns() / 1'000'000);
       do {
         ::Sleep(1);
         locked = try_lock(handle, error);
-      } while (!locked && error == ERROR_LOCK_VIOLATION &&
-               ::GetTickCount64() - start < kLockWaitMs);
+      } while (!locked && error == ERROR_LOCK_VIOLATION && ::GetTickCount64() - start < wait_ms);
       if (!locked && error == ERROR_LOCK_VIOLATION) return Lock::busy;
     }
-    if (!locked) return Lock::none;
+    if (!locked) return Lock::unsupported;
     locked_ = handle;
     FILE_STANDARD_INFO standard;
     if (::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&

@@ -9,12 +9,12 @@
 namespace gpa {
 
 // Asks for the grade and the hours and appends the course's records, one to
-// HOURS and one to GPTS, or none at all. Ends the program with a message on
-// an answer that is out of range or cannot be read, and when a data file
-// cannot be opened or does not take its whole record, or when another
-// program holds the lock of HOURS for longer than the wait; otherwise returns
-// to the menu.
-void add_grade_points_and_hours();
+// HOURS and one to GPTS, or none at all. Returns true, and the program goes
+// on, after the records are written. Writes its message and returns false,
+// and the program ends, on an answer that is out of range or cannot be read,
+// when a data file cannot be opened or does not take its whole record, and
+// when another program holds the lock of HOURS for longer than the wait.
+bool add_grade_points_and_hours();
 
 // The grade points (0 to 4) of a grade from 0 to 100.
 std::uint16_t grade_to_points(std::uint16_t grade);
@@ -22,5 +22,19 @@ std::uint16_t grade_to_points(std::uint16_t grade);
 // Writes `value` and one space to `file`, open for appending, and sends them
 // to the file at once: true when the file took the whole record.
 bool append_record(DataFileStream& file, std::uint16_t value);
+
+// What the critical section of an addition left.
+enum class Recorded {
+  both,            // both records are written whole
+  hours_refused,   // HOURS did not take its record whole; both taken back
+  points_refused,  // GPTS did not take its record whole; both taken back
+};
+
+// The critical section of an addition: entered with the lock of HOURS held
+// (records/hours_lock.h) and both files open for appending, left with both
+// records written whole or with what the files took of them cut back out.
+// Nothing else happens between the lock and the end of this call.
+Recorded write_course_records(DataFileStream& hours_file, DataFileStream& points_file,
+                              std::uint16_t hours, std::uint16_t grade_point_value);
 
 }  // namespace gpa

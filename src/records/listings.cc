@@ -1,16 +1,18 @@
 #include "records/listings.h"
 
 #include "console/world.h"
-#include "menu/exit_program.h"
 
 namespace gpa {
 namespace {
 
-void display_records(const char* heading, const char* name) {
+bool display_records(const char* heading, const char* name) {
   console_output().write(heading);
-  DataFileStream file = open_data_file(name, data_file_mode::read_or_create);
-  list_file(file);
+  {
+    DataFileStream file = open_data_file(name, data_file_mode::read_or_create);
+    list_file(file);
+  }  // closed before the listing ends
   console_output().write("\n");
+  return true;
 }
 
 }  // namespace
@@ -21,19 +23,19 @@ void list_file(DataFileStream& file) {
   for (std::string_view run = file.read_run(); !run.empty(); run = file.read_run()) {
     console_output().write(run);
   }
-  close_data_file(file);
 }
 
-void display_grade_points() { display_records("\nGrade Points\n\n", kGradePointsFile); }
+bool display_grade_points() { return display_records("\nGrade Points\n\n", kGradePointsFile); }
 
-void display_hours() { display_records("\nHours\n\n", kHoursFile); }
+bool display_hours() { return display_records("\nHours\n\n", kHoursFile); }
 
-void display_previous_gpa() {
+bool display_previous_gpa() {
   DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
-  if (file.failed()) end_program_with("\nUnable to open GPA data file\n");
+  if (file.failed()) return end_with("\nUnable to open GPA data file\n");
   console_output().write("\n");
   list_file(file);
   console_output().write("\n");
+  return true;
 }
 
 }  // namespace gpa

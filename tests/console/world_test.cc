@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "platform/process.h"
 #include "support/in_process.h"
 #include "support/memory_file_system.h"
 #include "support/string_io.h"
@@ -19,13 +16,10 @@ using testing::InProcessProgram;
 using testing::StringByteSink;
 using testing::StringByteSource;
 
-[[noreturn]] void never_called() { std::abort(); }
-
 void expect_the_first_world() {
   EXPECT_EQ(nullptr, world().keyboard);
   EXPECT_EQ(nullptr, world().console);
   EXPECT_EQ(&native_file_system(), world().files);
-  EXPECT_EQ(&end_process, world().end);
 }
 
 TEST(World, AGuardPutsItsWorldInPlaceAndThePreviousOneBack) {
@@ -36,16 +30,15 @@ TEST(World, AGuardPutsItsWorldInPlaceAndThePreviousOneBack) {
   KeyboardInput keyboard(typed, output);
   MemoryFileSystem outer_files, inner_files;
   {
-    const UseWorld outer({&keyboard, &output, &outer_files, never_called});
+    const UseWorld outer({&keyboard, &output, &outer_files});
     EXPECT_EQ(&keyboard, &gpa::keyboard());
     EXPECT_EQ(&output, &console_output());
     EXPECT_EQ(&outer_files, &file_system());
     {
-      const UseWorld inner({&keyboard, &output, &inner_files, never_called});
+      const UseWorld inner({&keyboard, &output, &inner_files});
       EXPECT_EQ(&inner_files, &file_system());
     }
     EXPECT_EQ(&outer_files, &file_system());
-    EXPECT_EQ(&never_called, world().end);
   }
   expect_the_first_world();
 }

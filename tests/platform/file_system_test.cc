@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/memory_file_system.h"
 #include "support/temp_dir.h"
@@ -65,7 +66,7 @@ class MemoryPlace final : public Place {
   MemoryFileSystem files_;
 };
 
-using Mode = OpenMode;
+using Mode = data_file_mode;
 constexpr Mode kModes[] = {Mode::append, Mode::replace, Mode::read_or_create, Mode::read_existing};
 
 class FileSystemContract : public ::testing::TestWithParam<bool> {
@@ -124,7 +125,8 @@ TEST_P(FileSystemContract, EachModeOnAnExistingFile) {
     const char* after;
   } kCases[] = {
       {Mode::append, "16 ", "3 4 16 "},
-      {Mode::replace, "2.5", "2.5"},
+      // Written from the start, over what it keeps until it is cut.
+      {Mode::replace, "2.5", "2.5 "},
       {Mode::read_or_create, nullptr, "3 4 "},
       {Mode::read_existing, nullptr, "3 4 "},
   };
@@ -134,11 +136,13 @@ TEST_P(FileSystemContract, EachModeOnAnExistingFile) {
     const FileHandle file = files().open("GPTS", c.mode);
     ASSERT_NE(kNoFile, file);
     if (c.written != nullptr) {
-      if (c.mode == Mode::replace) {
-        EXPECT_EQ("", place().file("GPTS")) << "cut at the open";
-      }
+      EXPECT_EQ("3 4 ", place().file("GPTS")) << "cut at the open";
       EXPECT_EQ(std::string(c.written).size(), files().write(file, c.written));
-      EXPECT_EQ(std::string(c.after).size(), files().position(file));
+      // Where the write ended: the end of the file, or of the text written
+      // over its start.
+      const std::string_view written = c.written;
+      EXPECT_EQ(c.mode == Mode::append ? std::string(c.after).size() : written.size(),
+                files().position(file));
     } else {
       EXPECT_EQ("3 4 ", read_all(file));
     }

@@ -122,7 +122,7 @@ TEST_F(InterruptedWrite, TheFileSystemFinishesIt) {
   const int reading = ::open("GPTS", O_RDONLY | O_NONBLOCK);
   ASSERT_LE(0, reading);
   FileSystem& files = native_file_system();
-  const FileHandle file = files.open("GPTS", OpenMode::append);
+  const FileHandle file = files.open("GPTS", data_file_mode::append);
   ASSERT_NE(kNoFile, file);
   const std::string filled = fill(static_cast<int>(file));
   const std::string text = numbered_text(kText);

@@ -38,7 +38,7 @@ int refused_write_modes() {
   FileSystem& files = native_file_system();
   int refused = 0;
   int bit = 1;
-  for (const OpenMode mode : {OpenMode::append, OpenMode::replace}) {
+  for (const data_file_mode mode : {data_file_mode::append, data_file_mode::replace}) {
     const FileHandle file = files.open("GPA", mode);
     if (file == kNoFile)
       refused |= bit;
@@ -73,7 +73,8 @@ TEST_F(ReadOnlyFileTest, TheWriteModesRefuseItAndLeaveItAlone) {
 
 TEST_F(ReadOnlyFileTest, TheReadModesReadIt) {
   FileSystem& files = native_file_system();
-  for (const OpenMode mode : {OpenMode::read_or_create, OpenMode::read_existing}) {
+  for (const data_file_mode mode :
+       {data_file_mode::read_or_create, data_file_mode::read_existing}) {
     SCOPED_TRACE(static_cast<int>(mode));
     const FileHandle file = files.open("GPA", mode);
     ASSERT_NE(kNoFile, file);

@@ -17,7 +17,7 @@
 namespace gpa::testing {
 namespace {
 
-using Mode = OpenMode;
+using Mode = data_file_mode;
 using Setup = std::function<void(MemoryFileSystem&)>;
 
 const std::string kMenuText(kMenu);
@@ -278,14 +278,14 @@ TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
   const Case kCases[] = {
       {"GPA refuses writing: its content stays",
        {{}, {}, "2.50"},
-       [](MemoryFileSystem& f) { f.refuse_mode("GPA", Mode::rewrite); },
+       [](MemoryFileSystem& f) { f.refuse_mode("GPA", Mode::replace); },
        "e\n9\n3\nc\ng\n",
        report,
        {{}, {}, "2.50"},
        1},
       {"GPA cannot be created",
        {},
-       [](MemoryFileSystem& f) { f.refuse_open("GPA", Mode::rewrite); },
+       [](MemoryFileSystem& f) { f.refuse_open("GPA", Mode::replace); },
        "e\n9\n3\nc\ng\n",
        report,
        {},

@@ -50,12 +50,13 @@ TEST_F(AppendRecordTest, AddsTheValueAndOneSpaceAfterWhatTheFileHeld) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(kHoursFile);
     if (c.before) write_file(kHoursFile, *c.before);
-    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
-    ASSERT_FALSE(file.failed());
-    EXPECT_TRUE(append_record(file, c.value));
-    // The record reached the file before the close.
-    EXPECT_EQ(c.after, read_file(kHoursFile));
-    close_data_file(file);
+    {
+      DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+      ASSERT_FALSE(file.failed());
+      EXPECT_TRUE(append_record(file, c.value));
+      // The record reached the file before the close.
+      EXPECT_EQ(c.after, read_file(kHoursFile));
+    }  // closed
     EXPECT_EQ(c.after, read_file(kHoursFile));
   }
 }

@@ -29,7 +29,6 @@ TEST_F(DataFilePosixTest, ANamedPipeOfTheFilesNameFailsInEveryMode) {
     SCOPED_TRACE(static_cast<int>(mode));
     DataFileStream file = open_data_file(kGpaFile, mode);
     EXPECT_TRUE(file.failed());
-    close_data_file(file);
   }
 }
 
@@ -43,11 +42,12 @@ TEST_F(DataFilePosixTest, TheWriteModesTakeADeviceAndANamedPipeThatHasAReader) {
     {
       SCOPED_TRACE("a link to /dev/null");
       fs::create_symlink("/dev/null", kHoursFile);
-      DataFileStream file = open_data_file(kHoursFile, mode);
-      EXPECT_FALSE(file.failed());
-      file.write("3 ");
-      close_data_file(file);
-      EXPECT_EQ(2u, file.bytes_stored());
+      {
+        DataFileStream file = open_data_file(kHoursFile, mode);
+        EXPECT_FALSE(file.failed());
+        file.write("3 ");
+        EXPECT_TRUE(file.flush());
+      }
       EXPECT_TRUE(fs::is_symlink(kHoursFile));
       EXPECT_EQ("/dev/null", fs::read_symlink(kHoursFile));
       fs::remove(kHoursFile);
@@ -57,11 +57,12 @@ TEST_F(DataFilePosixTest, TheWriteModesTakeADeviceAndANamedPipeThatHasAReader) {
       ASSERT_EQ(0, ::mkfifo(kGradePointsFile, 0666));
       const int reader = ::open(kGradePointsFile, O_RDONLY | O_NONBLOCK);
       ASSERT_LE(0, reader);
-      DataFileStream file = open_data_file(kGradePointsFile, mode);
-      EXPECT_FALSE(file.failed());
-      file.write("9 ");
-      close_data_file(file);
-      EXPECT_EQ(2u, file.bytes_stored());
+      {
+        DataFileStream file = open_data_file(kGradePointsFile, mode);
+        EXPECT_FALSE(file.failed());
+        file.write("9 ");
+        EXPECT_TRUE(file.flush());
+      }
       char got[8];
       EXPECT_EQ(2, ::read(reader, got, sizeof got));
       EXPECT_EQ("9 ", std::string(got, 2));
@@ -73,8 +74,8 @@ TEST_F(DataFilePosixTest, TheWriteModesTakeADeviceAndANamedPipeThatHasAReader) {
 }
 
 // With a file size limit in force the system stores only part of the text:
-// the file keeps that part and bytes_stored says how much it was.
-TEST_F(DataFilePosixTest, BytesStoredCountsOnlyWhatReachedTheFile) {
+// the file keeps that part, and the flush says it was not all.
+TEST_F(DataFilePosixTest, AFileSizeLimitKeepsWhatReachedTheFile) {
   rlimit previous;
   ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
   if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < 700)
@@ -82,19 +83,20 @@ TEST_F(DataFilePosixTest, BytesStoredCountsOnlyWhatReachedTheFile) {
   const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
   std::string text;
   for (int i = 0; text.size() < 1000; ++i) text += std::to_string(i % 10);
-  std::size_t stored = 0;
+  bool whole = true;
   {
     rlimit limited = previous;
     limited.rlim_cur = 700;
     ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
-    DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
-    file.write(text);
-    close_data_file(file);
-    stored = file.bytes_stored();
+    {
+      DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
+      file.write(text);
+      whole = file.flush();
+    }
     ::setrlimit(RLIMIT_FSIZE, &previous);
   }
   std::signal(SIGXFSZ, previous_handler);
-  EXPECT_EQ(700u, stored);
+  EXPECT_FALSE(whole);
   EXPECT_EQ(text.substr(0, 700), read_file(kGradePointsFile));
 }
 

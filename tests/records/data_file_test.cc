@@ -21,13 +21,6 @@
 #include "support/text_convention.h"
 
 namespace gpa {
-
-// Marks a stream failed while its file still has characters, which no read
-// does: a failed open leaves no file.
-struct InputStreamTestAccess {
-  static void set_failed(InputStream& in) { in.set_failed(); }
-};
-
 namespace testing {
 namespace {
 
@@ -37,7 +30,7 @@ using DataFileTest = InTempDir;
 
 constexpr data_file_mode kAllModes[] = {data_file_mode::append, data_file_mode::replace,
                                         data_file_mode::read_or_create,
-                                        data_file_mode::read_existing, data_file_mode::rewrite};
+                                        data_file_mode::read_existing};
 
 const char* mode_name(data_file_mode mode) {
   switch (mode) {
@@ -49,8 +42,6 @@ const char* mode_name(data_file_mode mode) {
       return "read_or_create";
     case data_file_mode::read_existing:
       return "read_existing";
-    case data_file_mode::rewrite:
-      return "rewrite";
   }
   return "?";
 }
@@ -116,24 +107,24 @@ TEST_F(DataFileTest, OpensThatCreateAMissingFile) {
   } kCases[] = {
       {data_file_mode::append, kHoursFile, "3 "},
       {data_file_mode::replace, kGpaFile, "3.00"},
-      {data_file_mode::rewrite, kGpaFile, "2.50"},
       {data_file_mode::read_or_create, kGradePointsFile, nullptr},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(mode_name(c.mode));
-    DataFileStream file = open_data_file(c.name, c.mode);
-    ASSERT_FALSE(file.failed());
-    expect_created_empty(c.name);
-    if (c.written != nullptr) {
-      file.write(c.written);
-    } else {
-      char ch = 'x';
-      EXPECT_FALSE(read_character(file, ch));
-      EXPECT_EQ('x', ch);
-      EXPECT_TRUE(file.failed());
-      EXPECT_TRUE(file.at_end());
-    }
-    close_data_file(file);
+    {
+      DataFileStream file = open_data_file(c.name, c.mode);
+      ASSERT_FALSE(file.failed());
+      expect_created_empty(c.name);
+      if (c.written != nullptr) {
+        file.write(c.written);
+      } else {
+        char ch = 'x';
+        EXPECT_FALSE(read_character(file, ch));
+        EXPECT_EQ('x', ch);
+        EXPECT_TRUE(file.failed());
+        EXPECT_TRUE(file.at_end());
+      }
+    }  // closed
     if (c.written != nullptr) {
       EXPECT_EQ(c.written, contents(c.name));
     } else {
@@ -163,27 +154,32 @@ TEST_F(DataFileTest, AppendKeepsTheContentAndWritesAtTheCurrentEnd) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.before) + "|" + c.meanwhile));
     write_file(kGradePointsFile, c.before);
-    DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
-    ASSERT_FALSE(file.failed());
-    EXPECT_EQ(c.before, contents(kGradePointsFile)) << "the open changed the file";
-    file.write(c.written);
-    append_elsewhere(kGradePointsFile, c.meanwhile);
-    close_data_file(file);
+    {
+      DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
+      ASSERT_FALSE(file.failed());
+      EXPECT_EQ(c.before, contents(kGradePointsFile)) << "the open changed the file";
+      file.write(c.written);
+      append_elsewhere(kGradePointsFile, c.meanwhile);
+    }  // closed
     EXPECT_EQ(c.after, contents(kGradePointsFile));
   }
 }
 
 TEST_F(DataFileTest, AppendAfterTheFileWasCutMeanwhileWritesAtTheNewEnd) {
   write_file(kHoursFile, "3 4 ");
-  DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
-  ASSERT_FALSE(file.failed());
-  fs::resize_file(kHoursFile, 2);
-  file.write("1 ");
-  close_data_file(file);
+  {
+    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+    ASSERT_FALSE(file.failed());
+    fs::resize_file(kHoursFile, 2);
+    file.write("1 ");
+  }  // closed
   EXPECT_EQ("3 1 ", contents(kHoursFile));
 }
 
-TEST_F(DataFileTest, ReplaceCutsTheFileAtTheOpenItself) {
+// replace keeps the content at the open, and until the file is truncated,
+// which drops what is buffered too; what is written after that is the whole
+// file. Before the cut, writes go over the content from its start.
+TEST_F(DataFileTest, ReplaceKeepsTheContentUntilTheFileIsTruncated) {
   static const struct {
     const char* before;
     const char* written;
@@ -191,28 +187,24 @@ TEST_F(DataFileTest, ReplaceCutsTheFileAtTheOpenItself) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.before) + " then " + c.written));
     write_file(kGpaFile, c.before);
-    DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-    ASSERT_FALSE(file.failed());
-    EXPECT_EQ("", contents(kGpaFile)) << "not cut before any write or close";
-    file.write(c.written);
-    close_data_file(file);
+    {
+      DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+      ASSERT_FALSE(file.failed());
+      EXPECT_EQ(c.before, contents(kGpaFile)) << "cut at the open";
+      file.write("x");
+      EXPECT_EQ(c.before, contents(kGpaFile));
+      EXPECT_TRUE(file.truncate());
+      EXPECT_EQ("", contents(kGpaFile));
+      file.write(c.written);
+    }  // closed
     EXPECT_EQ(c.written, contents(kGpaFile));
   }
-}
-
-// rewrite keeps the content until the file is cleared, which drops what is
-// buffered too; what is written after that is the whole file.
-TEST_F(DataFileTest, RewriteKeepsTheContentUntilTheFileIsCleared) {
   write_file(kGpaFile, "3.2500");
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::rewrite);
-  ASSERT_FALSE(file.failed());
-  file.write("x");
-  EXPECT_EQ("3.2500", contents(kGpaFile));
-  EXPECT_TRUE(file.clear());
-  EXPECT_EQ("", contents(kGpaFile));
-  file.write("4");
-  close_data_file(file);
-  EXPECT_EQ("4", contents(kGpaFile));
+  {
+    DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
+    file.write("4");
+  }
+  EXPECT_EQ("4.2500", contents(kGpaFile)) << "written from the start, over the content";
 }
 
 // The lock of an open file, and whether the file still has its name. Windows
@@ -223,17 +215,19 @@ TEST_F(DataFileTest, ALockTellsWhetherTheLockedFileWasDeleted) {
   for (const bool deleted : {false, true}) {
     if (deleted && GPA_TESTS_ON_WINDOWS) continue;
     SCOPED_TRACE(deleted ? "deleted after the open" : "still there");
-    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
-    ASSERT_FALSE(file.failed());
-    if (deleted) {
-      EXPECT_TRUE(file_system().remove(kHoursFile));
+    {
+      DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+      ASSERT_FALSE(file.failed());
+      if (deleted) {
+        EXPECT_TRUE(file_system().remove(kHoursFile));
+      }
+      EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held, file.lock());
     }
-    EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held, file.lock());
-    close_data_file(file);
     // Closing the file released the lock: the next open takes it at once.
-    DataFileStream again = open_data_file(kHoursFile, data_file_mode::append);
-    EXPECT_EQ(FileSystem::Lock::held, again.lock());
-    close_data_file(again);
+    {
+      DataFileStream again = open_data_file(kHoursFile, data_file_mode::append);
+      EXPECT_EQ(FileSystem::Lock::held, again.lock());
+    }
     fs::remove(kHoursFile);
   }
 }
@@ -243,19 +237,21 @@ TEST_F(DataFileTest, ReadModesReadAnExistingFileFromTheStart) {
        {data_file_mode::read_or_create, data_file_mode::read_existing}) {
     SCOPED_TRACE(mode_name(mode));
     write_file(kHoursFile, "3 4 0 ");
-    DataFileStream file = open_data_file(kHoursFile, mode);
-    ASSERT_FALSE(file.failed());
-    EXPECT_EQ("3 4 0 ", read_by_character(file));
-    EXPECT_TRUE(file.failed());
-    close_data_file(file);
+    {
+      DataFileStream file = open_data_file(kHoursFile, mode);
+      ASSERT_FALSE(file.failed());
+      EXPECT_EQ("3 4 0 ", read_by_character(file));
+      EXPECT_TRUE(file.failed());
+    }  // closed
     EXPECT_EQ("3 4 0 ", contents(kHoursFile)) << "reading changed the file";
   }
 }
 
 TEST_F(DataFileTest, ReadExistingOnAMissingFileFailsAndCreatesNothing) {
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
-  EXPECT_TRUE(file.failed());
-  close_data_file(file);
+  {
+    DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
+    EXPECT_TRUE(file.failed());
+  }  // its end does nothing
   EXPECT_FALSE(fs::exists(kGpaFile));
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
@@ -277,9 +273,8 @@ TEST_F(DataFileTest, ADirectoryOfTheFilesNameFailsInEveryMode) {
         EXPECT_EQ('x', c);
         EXPECT_TRUE(file.read_run().empty());
         file.write("4 ");
-        close_data_file(file);
-        EXPECT_EQ(0u, file.bytes_stored());
-      }
+        EXPECT_FALSE(file.flush());
+      }  // its end writes nothing
       EXPECT_TRUE(fs::is_directory(kHoursFile));
       if (empty) {
         EXPECT_TRUE(fs::is_empty(kHoursFile));
@@ -347,22 +342,20 @@ TEST_F(DataFileTest, ReadsFollowTheTextConvention) {
   }
 }
 
-// A failed stream, whether its open failed or a read marked it, delivers
+// A failed stream, whether its open failed or a read found the end, delivers
 // nothing more and leaves the target as it was; writes to it are dropped and
-// closing it, even twice, touches nothing.
+// its end touches nothing.
 TEST_F(DataFileTest, AFailedStreamReadsAndWritesNothing) {
   static const struct {
     const char* row;
     bool directory;       // a directory stands under the name
     const char* content;  // or the file holds this
     data_file_mode mode;
-    const char* read_first;  // the characters read while the stream is good
-    bool mark_failed;        // then the stream is marked failed; otherwise read on to the end
+    const char* read_first;  // the characters read while the stream is good, to the end
   } kCases[] = {
-      {"read_existing of a missing file", false, nullptr, data_file_mode::read_existing, "", false},
-      {"replace of a directory", true, nullptr, data_file_mode::replace, "", false},
-      {"marked failed after a character", false, "3 4 ", data_file_mode::read_existing, "3", true},
-      {"at the end of its file", false, "9 ", data_file_mode::read_or_create, "9 ", false},
+      {"read_existing of a missing file", false, nullptr, data_file_mode::read_existing, ""},
+      {"replace of a directory", true, nullptr, data_file_mode::replace, ""},
+      {"at the end of its file", false, "9 ", data_file_mode::read_or_create, "9 "},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);
@@ -376,8 +369,7 @@ TEST_F(DataFileTest, AFailedStreamReadsAndWritesNothing) {
         EXPECT_EQ(expected, ch);
       }
       const char held = ch;
-      if (c.mark_failed) InputStreamTestAccess::set_failed(file);
-      if (c.content != nullptr) read_character(file, ch);  // fails: marked, or the end
+      if (c.content != nullptr) read_character(file, ch);  // fails: the end
       ASSERT_TRUE(file.failed());
       for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(read_character(file, ch));
@@ -386,11 +378,9 @@ TEST_F(DataFileTest, AFailedStreamReadsAndWritesNothing) {
       }
       if (!reads(c.mode)) {
         file.write("3.00");
-        close_data_file(file);
-        close_data_file(file);
-        EXPECT_EQ(0u, file.bytes_stored());
+        EXPECT_FALSE(file.flush());
       }
-    }
+    }  // its end touches nothing
     if (c.directory) {
       EXPECT_TRUE(fs::is_directory(kGpaFile));
       EXPECT_TRUE(fs::is_empty(kGpaFile));
@@ -429,36 +419,33 @@ TEST_F(DataFileTest, WritesReachTheFileWholeAndInOrder) {
       SCOPED_TRACE(std::string(m.row) + ": " + c.row);
       fs::remove(kHoursFile);
       std::string text;
-      DataFileStream file = open_data_file(kHoursFile, m.mode);
-      for (std::size_t i = 0; i < c.writes.size(); ++i) {
-        file.write(c.writes[i]);
-        text += c.writes[i];
-        if (i < c.stored_after_each.size()) {
-          EXPECT_EQ(c.stored_after_each[i], file.bytes_stored());
-          EXPECT_EQ(c.stored_after_each[i], contents(kHoursFile)->size());
+      {
+        DataFileStream file = open_data_file(kHoursFile, m.mode);
+        for (std::size_t i = 0; i < c.writes.size(); ++i) {
+          file.write(c.writes[i]);
+          text += c.writes[i];
+          if (i < c.stored_after_each.size()) {
+            EXPECT_EQ(c.stored_after_each[i], contents(kHoursFile)->size());
+          }
         }
-      }
-      close_data_file(file);
-      EXPECT_EQ(text.size(), file.bytes_stored());
+      }  // closed: the rest goes to the file
       EXPECT_EQ(text, contents(kHoursFile));
     }
   }
 }
 
-TEST_F(DataFileTest, AClosedStreamLetsGoOfItsFileOnlyOnce) {
-  // The stream's own end after an explicit close must not close again the
-  // descriptor that a later open was given.
+TEST_F(DataFileTest, AStreamLetsGoOfItsOwnFileOnlyAtItsEnd) {
+  // The end of one stream must not close the descriptor that another open
+  // was given, nor leave its own open.
   std::unique_ptr<DataFileStream> first(
       new DataFileStream(open_data_file(kHoursFile, data_file_mode::append)));
   first->write("3 ");
-  close_data_file(*first);
   DataFileStream second = open_data_file(kGradePointsFile, data_file_mode::append);
   ASSERT_FALSE(second.failed());
   first.reset();
-  second.write("9 ");
-  close_data_file(second);
-  EXPECT_EQ(2u, second.bytes_stored());
   EXPECT_EQ("3 ", contents(kHoursFile));
+  second.write("9 ");
+  EXPECT_TRUE(second.flush());
   EXPECT_EQ("9 ", contents(kGradePointsFile));
 }
 
@@ -477,12 +464,13 @@ TEST_F(DataFileTest, TakeBackCutsWhatTheStreamStoredAndNothingElse) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " + " + c.written);
     write_file(kHoursFile, c.before);
-    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
-    file.write(c.written);
-    EXPECT_TRUE(file.send());
-    EXPECT_EQ(std::string(c.before) + c.written, contents(kHoursFile));
-    EXPECT_TRUE(file.take_back());
-    close_data_file(file);
+    {
+      DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+      file.write(c.written);
+      EXPECT_TRUE(file.flush());
+      EXPECT_EQ(std::string(c.before) + c.written, contents(kHoursFile));
+      EXPECT_TRUE(file.take_back());
+    }  // closed
     EXPECT_EQ(c.before, contents(kHoursFile));
   }
 }
@@ -502,16 +490,17 @@ TEST_F(DataFileTest, TakeBackCutsNothingOfAFileThatNoLongerEndsWithTheStreamsByt
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);
     write_file(kHoursFile, "3 ");
-    DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
-    file.write("4 ");
-    EXPECT_TRUE(file.send());
-    if (std::string_view(c.after).size() > 4) {
-      append_elsewhere(kHoursFile, std::string_view(c.after).substr(4));
-    } else {
-      fs::resize_file(kHoursFile, std::string_view(c.after).size());
-    }
-    EXPECT_FALSE(file.take_back());
-    close_data_file(file);
+    {
+      DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
+      file.write("4 ");
+      EXPECT_TRUE(file.flush());
+      if (std::string_view(c.after).size() > 4) {
+        append_elsewhere(kHoursFile, std::string_view(c.after).substr(4));
+      } else {
+        fs::resize_file(kHoursFile, std::string_view(c.after).size());
+      }
+      EXPECT_FALSE(file.take_back());
+    }  // closed
     EXPECT_EQ(c.after, contents(kHoursFile));
   }
 }
@@ -520,7 +509,7 @@ TEST_F(DataFileTest, TakeBackOnAFailedStreamDoesNothing) {
   fs::create_directory(kGradePointsFile);
   DataFileStream file = open_data_file(kGradePointsFile, data_file_mode::append);
   file.write("9 ");
-  EXPECT_FALSE(file.send());
+  EXPECT_FALSE(file.flush());
   EXPECT_FALSE(file.take_back());
   EXPECT_TRUE(fs::is_directory(kGradePointsFile));
 }
@@ -556,7 +545,7 @@ TEST_F(DataFileTest, DeleteUserFilesDeletesTheThreeFiles) {
     if (kCaseSensitiveNames) write_file("gpts", "kept");
     write_file("HOURS.BAK", "kept");
 
-    delete_user_files();
+    EXPECT_TRUE(delete_user_files());
 
     EXPECT_FALSE(fs::exists(kHoursFile));
     EXPECT_FALSE(fs::exists(kGpaFile));

@@ -8,18 +8,6 @@
 namespace gpa::testing {
 namespace {
 
-struct ProgramEnded {};
-
-// The program whose run() is under way.
-InProcessProgram* running = nullptr;
-
-// The end of the process, in process: the program's hook, then an exception
-// that unwinds to run().
-[[noreturn]] void end_by_throwing() {
-  if (running != nullptr && running->at_end) running->at_end();
-  throw ProgramEnded{};
-}
-
 // Collects the screen and notes how many files are open at each write.
 class WatchingSink final : public ByteSink {
  public:
@@ -43,28 +31,20 @@ InProcessProgram::InProcessProgram(std::string typed, ByteSink& sink, FileSystem
     : source_(std::move(typed), chunk),
       output_(std::make_unique<ConsoleOutput>(sink)),
       keyboard_(source_, *output_),
-      world_({&keyboard_, output_.get(), files != nullptr ? files : &native_file_system(),
-              end_by_throwing}) {}
+      world_({&keyboard_, output_.get(), files != nullptr ? files : &native_file_system()}) {}
 
 bool InProcessProgram::run() {
-  InProcessProgram* const outer = running;
-  running = this;
-  bool ended = false;
-  try {
-    run_menu();
-  } catch (const ProgramEnded&) {
-    ended = true;
-  }
-  running = outer;
-  return ended;
+  run_menu();
+  output_->flush();
+  return true;
 }
 
 Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files) {
   Dialogue dialogue;
   WatchingSink sink(files, dialogue);
   InProcessProgram program{std::string(typed), sink, &files};
-  program.at_end = [&] { dialogue.open_at_end = files.open_now(); };
   dialogue.ended = program.run();
+  dialogue.open_at_end = files.open_now();
   return dialogue;
 }
 

@@ -1,16 +1,10 @@
 // Runs whole dialogues inside the test process: the program set up as main
 // sets it up, on typed text, a console sink and a file system of the
-// caller's, with its end caught so that the next dialogue can run.
-//
-// Ending in process is not ending the process: the program's end throws, and
-// the exception unwinds every frame of the dialogue and runs its destructors
-// (a data file stream that is still open closes, and sends what it holds),
-// where the program's own end (_Exit, ExitProcess) runs none. What must hold
-// when the program ends is therefore checked in the hook at_end, before the
-// unwinding, not after run().
+// caller's. The menu returns when the program is to end, with every data file
+// closed, and run() then delivers the held-back console text as the program's
+// end does; only the process goes on, so that the next dialogue can run.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,13 +32,9 @@ class InProcessProgram {
   InProcessProgram(const InProcessProgram&) = delete;
   InProcessProgram& operator=(const InProcessProgram&) = delete;
 
-  // Runs the menu until the program ends: true when it ended through
-  // exit_program.
+  // Runs the menu until it returns, then delivers the console text still
+  // held back, as main does before the process ends: true once it has.
   bool run();
-
-  // Called when the program ends, after the console is flushed and before
-  // anything is unwound: where the program's end would end the process.
-  std::function<void()> at_end;
 
  private:
   StringByteSource source_;
@@ -57,11 +47,11 @@ class InProcessProgram {
 
 struct Dialogue {
   std::string screen;  // everything the console showed
-  bool ended = false;  // the program ended through exit_program
+  bool ended = false;  // the menu returned: the program would end
   // How many data files were open each time the console was written, which
   // happens before every keyboard read and at the end.
   std::vector<int> open_at_flushes;
-  // How many were open when the program ended (-1: it did not end).
+  // How many were open when the menu returned (-1: it did not return).
   int open_at_end = -1;
 };
 

@@ -17,12 +17,12 @@ void MemoryFileSystem::put_directory(const std::string& name) {
   entries_[name] = std::move(node);
 }
 
-void MemoryFileSystem::refuse_mode(const std::string& name, OpenMode mode) {
+void MemoryFileSystem::refuse_mode(const std::string& name, data_file_mode mode) {
   if (!exists(name)) put_file(name, "");
   entries_[name]->refused.push_back(mode);
 }
 
-void MemoryFileSystem::refuse_open(const std::string& name, OpenMode mode, int nth) {
+void MemoryFileSystem::refuse_open(const std::string& name, data_file_mode mode, int nth) {
   NameFaults& faults = faults_[name];
   faults.refused_opens[mode].push_back(faults.opens[mode] + nth);
 }
@@ -44,7 +44,11 @@ void MemoryFileSystem::hold_lock(const std::string& name) {
 }
 
 void MemoryFileSystem::before_call(Call::Kind kind, const std::string& name, Action action) {
-  actions_.push_back({kind, name, std::move(action)});
+  actions_.push_back({kind, name, std::move(action), false});
+}
+
+void MemoryFileSystem::before_every_call(Call::Kind kind, const std::string& name, Action action) {
+  actions_.push_back({kind, name, std::move(action), true});
 }
 
 void MemoryFileSystem::change_file(const std::string& name, std::string bytes) {
@@ -54,6 +58,11 @@ void MemoryFileSystem::change_file(const std::string& name, std::string bytes) {
 void MemoryFileSystem::run_actions(Call::Kind kind, const std::string& name) {
   for (auto at = actions_.begin(); at != actions_.end(); ++at) {
     if (at->kind == kind && at->name == name) {
+      if (at->every_call) {
+        const Action action = at->action;  // the action may add actions
+        action(*this);
+        return;
+      }
       const Action action = std::move(at->action);
       actions_.erase(at);
       action(*this);
@@ -74,7 +83,7 @@ bool MemoryFileSystem::is_directory(const std::string& name) const {
 }
 
 void MemoryFileSystem::log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes,
-                           OpenMode mode) {
+                           data_file_mode mode) {
   calls_.push_back({kind, name, mode, ok, bytes});
 }
 
@@ -83,7 +92,7 @@ MemoryFileSystem::Open* MemoryFileSystem::find(FileHandle file) {
   return open == open_.end() ? nullptr : &open->second;
 }
 
-FileHandle MemoryFileSystem::open(const char* name, OpenMode mode) {
+FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode) {
   run_actions(Call::kOpen, name);
   NameFaults& faults = faults_[name];
   const int count = ++faults.opens[mode];
@@ -93,7 +102,7 @@ FileHandle MemoryFileSystem::open(const char* name, OpenMode mode) {
   auto entry = entries_.find(name);
   bool ok = !scripted;
   if (ok && entry == entries_.end()) {
-    ok = mode != OpenMode::read_existing;
+    ok = mode != data_file_mode::read_existing;
     if (ok) entry = entries_.emplace(name, std::make_shared<Node>()).first;
   } else if (ok) {
     const Node& node = *entry->second;
@@ -103,7 +112,6 @@ FileHandle MemoryFileSystem::open(const char* name, OpenMode mode) {
   log(Call::kOpen, name, ok, 0, mode);
   if (!ok) return kNoFile;
 
-  if (mode == OpenMode::replace) entry->second->bytes.clear();
   const FileHandle handle = next_handle_++;
   open_.emplace(handle, Open{entry->second, name, mode});
   most_open_ = std::max(most_open_, ++open_now_);
@@ -138,7 +146,7 @@ std::size_t MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
     n = std::min(n, fault->second);
   }
   std::string& content = open->node->bytes;
-  if (open->mode == OpenMode::append) open->position = content.size();
+  if (open->mode == data_file_mode::append) open->position = content.size();
   if (content.size() < open->position) content.resize(open->position);
   content.replace(open->position, std::min(n, content.size() - open->position), bytes.substr(0, n));
   open->position += n;
@@ -173,9 +181,9 @@ std::optional<std::uint64_t> MemoryFileSystem::length(FileHandle file) {
 FileSystem::Lock MemoryFileSystem::lock(FileHandle file) {
   if (const Open* open = find(file)) run_actions(Call::kLock, open->name);
   Open* open = find(file);
-  if (open == nullptr) {
-    log(Call::kLock, "", false);
-    return Lock::none;
+  if (open == nullptr || no_locks_) {
+    log(Call::kLock, open ? open->name : "", false);
+    return Lock::unsupported;
   }
   Node& node = *open->node;
   // Another program's lock, or one that another open of this program holds

@@ -22,10 +22,10 @@ class MemoryFileSystem final : public FileSystem {
   // One call on the file system, as it was made and answered.
   struct Call {
     enum Kind { kOpen, kRead, kWrite, kPosition, kCut, kClose, kRemove, kLength, kLock } kind;
-    std::string name;                  // the file's name
-    OpenMode mode = OpenMode::append;  // of an open
-    bool ok = false;                   // whether it succeeded
-    std::size_t bytes = 0;             // read, written or cut to
+    std::string name;                              // the file's name
+    data_file_mode mode = data_file_mode::append;  // of an open
+    bool ok = false;                               // whether it succeeded
+    std::size_t bytes = 0;                         // read, written or cut to
   };
 
   // Setting up what stands under a name.
@@ -34,11 +34,11 @@ class MemoryFileSystem final : public FileSystem {
   // The file `name` refuses every open in `mode`, as a read-only file
   // refuses append and replace. A missing `name` is first made an empty
   // file, so that the refusal has a file to stand on.
-  void refuse_mode(const std::string& name, OpenMode mode);
+  void refuse_mode(const std::string& name, data_file_mode mode);
 
   // Scripted faults, each for the calls on `name` from now on.
   // The `nth` open of `name` in `mode` (1 for the next one) is refused.
-  void refuse_open(const std::string& name, OpenMode mode, int nth = 1);
+  void refuse_open(const std::string& name, data_file_mode mode, int nth = 1);
   // The `nth` write to `name` stores only its first `stored` bytes.
   void short_write(const std::string& name, std::size_t stored, int nth = 1);
   // Every close of `name` reports an error (what was written stays).
@@ -57,6 +57,11 @@ class MemoryFileSystem final : public FileSystem {
   // while another program works is modelled by what that program does).
   using Action = std::function<void(MemoryFileSystem&)>;
   void before_call(Call::Kind kind, const std::string& name, Action action);
+  // The same, right before every call of `kind` on `name` from now on, not
+  // only the next one (another program that deletes HOURS again and again).
+  void before_every_call(Call::Kind kind, const std::string& name, Action action);
+  // The file system has no locks: every lock answers unsupported.
+  void have_no_locks() { no_locks_ = true; }
   // Another program writes the existing file `name` to hold `bytes`: the
   // same file, also for whoever has it open.
   void change_file(const std::string& name, std::string bytes);
@@ -71,7 +76,7 @@ class MemoryFileSystem final : public FileSystem {
   int open_now() const { return open_now_; }
   int most_open() const { return most_open_; }
 
-  FileHandle open(const char* name, OpenMode mode) override;
+  FileHandle open(const char* name, data_file_mode mode) override;
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override;
   std::size_t write(FileHandle file, std::string_view bytes) override;
   std::optional<std::uint64_t> position(FileHandle file) override;
@@ -85,7 +90,7 @@ class MemoryFileSystem final : public FileSystem {
   struct Node {
     bool directory = false;
     std::string bytes;
-    std::vector<OpenMode> refused;
+    std::vector<data_file_mode> refused;
     bool named = true;               // false once deleted
     FileHandle locked_by = kNoFile;  // the open that holds the lock
     bool locked_elsewhere = false;   // by another program, for ever
@@ -93,12 +98,12 @@ class MemoryFileSystem final : public FileSystem {
   struct Open {
     std::shared_ptr<Node> node;  // stays while open, also after a deletion
     std::string name;
-    OpenMode mode;
+    data_file_mode mode;
     std::size_t position = 0;
   };
   struct NameFaults {
-    std::map<OpenMode, std::vector<int>> refused_opens;  // which opens, counted from 1
-    std::map<OpenMode, int> opens;
+    std::map<data_file_mode, std::vector<int>> refused_opens;  // which opens, counted from 1
+    std::map<data_file_mode, int> opens;
     std::map<int, std::size_t> short_writes;  // write number: bytes stored
     int writes = 0;
     bool fail_close = false;
@@ -109,7 +114,7 @@ class MemoryFileSystem final : public FileSystem {
   Open* find(FileHandle file);
   void run_actions(Call::Kind kind, const std::string& name);
   void log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes = 0,
-           OpenMode mode = OpenMode::append);
+           data_file_mode mode = data_file_mode::append);
 
   std::map<std::string, std::shared_ptr<Node>> entries_;
   std::map<std::string, NameFaults> faults_;
@@ -122,7 +127,9 @@ class MemoryFileSystem final : public FileSystem {
     Call::Kind kind;
     std::string name;
     Action action;
+    bool every_call;
   };
+  bool no_locks_ = false;
   std::vector<PendingAction> actions_;
 };
 

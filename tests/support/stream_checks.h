@@ -22,7 +22,6 @@ inline std::string flags(const InputStream& in) {
   std::string text;
   if (in.at_end()) text += "end ";
   if (in.failed()) text += "failed ";
-  if (in.bad()) text += "bad ";
   if (text.empty()) return "good";
   text.pop_back();
   return text;

@@ -1,0 +1,43 @@
+// The lock of HOURS that every addition (option A) and every deletion of the
+// files (option F) take, so that the changes of every program in the folder
+// come one after another: their records pair, a take-back meets only its own
+// bytes, and no deletion falls between an addition's opens and its writes.
+#pragma once
+
+#include <optional>
+
+#include "records/data_file.h"
+
+namespace gpa {
+
+// The files of one change made under the lock of HOURS: HOURS, open for
+// appending, and for an addition GPTS as well. Declared in this order, they
+// close GPTS first and HOURS last, whose close releases the lock.
+struct LockedFiles {
+  enum Files { hours_only, hours_and_points };
+  std::optional<DataFileStream> hours;
+  std::optional<DataFileStream> points;
+};
+
+// What came of taking the lock of HOURS.
+enum class HoursLock {
+  held,       // held on the HOURS the name gives now, or the file system has no locks
+  no_hours,   // HOURS does not open for appending: nothing is locked
+  no_points,  // GPTS does not open for appending: HOURS is open, not locked
+  busy,       // another program held it for the whole wait, or HOURS kept being deleted
+};
+
+// How often the files are opened and HOURS locked, at most, while the HOURS
+// that was locked keeps turning out deleted.
+inline constexpr int kMostLockTries = 100;
+
+// Opens HOURS and, for hours_and_points, GPTS into `locked`, both in append
+// mode and both before either is written, then takes the lock of HOURS
+// (FileSystem::lock: a bounded wait for a lock that another program holds).
+// When the HOURS it locked has lost its name, deleted after the open by
+// another program's option F, whatever is written to it would be lost: the
+// files are closed, opened again by name and HOURS locked again, up to
+// kMostLockTries tries in all. A lock that stays busy is not tried again.
+HoursLock lock_hours(LockedFiles& locked, LockedFiles::Files which);
+
+}  // namespace gpa
