@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -197,6 +198,48 @@ TEST_P(FileSystemContract, RemoveDeletesByNameAndPassesOverWhatIsMissing) {
   EXPECT_EQ(std::nullopt, place().file("GPTS"));
   EXPECT_EQ("kept", place().file("GPTS.BAK"));
   EXPECT_FALSE(files().remove("GPTS"));
+}
+
+// replace keeps what the file holds until it is cut; after the cut the file
+// holds exactly what is written.
+TEST_P(FileSystemContract, ReplaceKeepsTheContentUntilItIsCut) {
+  place().put_file("GPA", "3.2500");
+  const FileHandle file = files().open("GPA", Mode::replace);
+  ASSERT_NE(kNoFile, file);
+  EXPECT_EQ("3.2500", place().file("GPA")) << "cut at the open";
+  EXPECT_TRUE(files().cut(file, 0));
+  EXPECT_EQ("", place().file("GPA"));
+  EXPECT_EQ(4u, files().write(file, "3.00"));
+  EXPECT_EQ(4u, files().position(file));
+  EXPECT_TRUE(files().close(file));
+  EXPECT_EQ("3.00", place().file("GPA"));
+}
+
+// The lock: had at once when free; not had by a second open of the same
+// file while the first holds it (after the wait, shortened here); had again
+// once the first is closed; and had, but told deleted, on a file whose name
+// was deleted after the open. Windows under wine does not tell the last, as
+// the data files' tests say.
+TEST_P(FileSystemContract, TheLockIsHadOnceAtATimeAndTellsADeletedFile) {
+  const std::int64_t previous = files().lock_wait_ns();
+  files().set_lock_wait_ns(50'000'000);
+  const FileHandle first = files().open("HOURS", Mode::append);
+  const FileHandle second = files().open("HOURS", Mode::append);
+  ASSERT_NE(kNoFile, first);
+  ASSERT_NE(kNoFile, second);
+  EXPECT_EQ(FileSystem::Lock::held, files().lock(first));
+  EXPECT_EQ(FileSystem::Lock::busy, files().lock(second));
+  files().close(first);
+  EXPECT_EQ(FileSystem::Lock::held, files().lock(second));
+  files().close(second);
+  if (!GPA_TESTS_ON_WINDOWS) {
+    const FileHandle deleted = files().open("HOURS", Mode::append);
+    ASSERT_NE(kNoFile, deleted);
+    EXPECT_TRUE(files().remove("HOURS"));
+    EXPECT_EQ(FileSystem::Lock::deleted, files().lock(deleted));
+    files().close(deleted);
+  }
+  files().set_lock_wait_ns(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileSystemContract, ::testing::Values(true, false),

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "records/hours_lock.h"
 #include "support/in_process.h"
 #include "support/memory_file_system.h"
 #include "support/screens.h"
@@ -19,6 +20,8 @@ namespace {
 
 using Mode = data_file_mode;
 using Setup = std::function<void(MemoryFileSystem&)>;
+// The same, for use inside a test's body, where Setup is GoogleTest's.
+using Faults = Setup;
 
 const std::string kMenuText(kMenu);
 const std::string kPlacesText(kPlacesMenu);
@@ -220,6 +223,25 @@ TEST(DataFileFaults, OptionAAddsBothRecordsOrNeither) {
        opening() + kAdd + kMenuText,
        {"3 ", "9 ", {}},
        2},
+      {"a file system without locks: written all the same",
+       {"4 ", "16 ", {}},
+       [](MemoryFileSystem& f) { f.have_no_locks(); },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kMenuText,
+       {"4 3 ", "16 9 ", {}},
+       2},
+      // Another program deletes HOURS right before every lock: the HOURS
+      // locked has never a name, and the addition gives up after its tries.
+      {"HOURS deleted under every lock",
+       {"4 ", "16 ", "3.00"},
+       [](MemoryFileSystem& f) {
+         f.before_every_call(MemoryFileSystem::Call::kLock, "HOURS",
+                             [](MemoryFileSystem& o) { o.remove("HOURS"); });
+       },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kNoHours,
+       {{}, "16 ", "3.00"},
+       2},
       // A close that reports an error comes after the whole record was taken.
       {"closing HOURS fails",
        {},
@@ -312,6 +334,13 @@ TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
        report,
        {{}, {}, "2.50"},
        1},
+      {"a file system without locks: GPA is cut and written all the same",
+       {{}, {}, "2.5000"},
+       [](MemoryFileSystem& f) { f.have_no_locks(); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, "3.00"},
+       1},
       {"closing GPA fails",
        {},
        [](MemoryFileSystem& f) { f.fail_close("GPA"); },
@@ -357,6 +386,23 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
        0},
       {"another program holds the lock of HOURS for ever: nothing is deleted", all,
        [](MemoryFileSystem& f) { f.hold_lock("HOURS"); }, "f\ng\n", opening() + kMenuText, all, 1},
+      {"a file system without locks: all deleted",
+       all,
+       [](MemoryFileSystem& f) { f.have_no_locks(); },
+       "f\ng\n",
+       opening() + kMenuText,
+       {},
+       1},
+      {"HOURS deleted under every lock: nothing more is deleted",
+       all,
+       [](MemoryFileSystem& f) {
+         f.before_every_call(MemoryFileSystem::Call::kLock, "HOURS",
+                             [](MemoryFileSystem& o) { o.remove("HOURS"); });
+       },
+       "f\ng\n",
+       opening() + kMenuText,
+       {{}, "9 ", "3.00"},
+       1},
       // The HOURS it locked is gone, and a new one may be an addition's.
       {"F of another program while the lock is waited for",
        all,
@@ -373,6 +419,27 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
        1},
   };
   for (const Case& c : kCases) check(c);
+}
+
+// The calls made on `files`, one line each: the kind, the name, and
+// "failed" when it failed.
+std::string call_log(const MemoryFileSystem& files) {
+  std::string calls;
+  for (const MemoryFileSystem::Call& call : files.calls()) {
+    static const char* const kKinds[] = {"open",  "read",   "write",  "position", "cut",
+                                         "close", "remove", "length", "lock"};
+    calls += std::string(kKinds[call.kind]) + " " + call.name + (call.ok ? "" : " failed") + "\n";
+  }
+  return calls;
+}
+
+// How many locks were asked for.
+long lock_count(const MemoryFileSystem& files) {
+  long locks = 0;
+  for (const MemoryFileSystem::Call& call : files.calls()) {
+    if (call.kind == MemoryFileSystem::Call::kLock) ++locks;
+  }
+  return locks;
 }
 
 // What each option asks of the file system on its normal path: an addition
@@ -395,13 +462,61 @@ TEST(DataFileFaults, EachOptionCallsTheFileSystemInItsOrder) {
     SCOPED_TRACE(c.typed);
     MemoryFileSystem files;
     run_dialogue(c.typed, files);
-    std::string calls;
-    for (const MemoryFileSystem::Call& call : files.calls()) {
-      static const char* const kKinds[] = {"open",  "read",   "write",  "position", "cut",
-                                           "close", "remove", "length", "lock"};
-      calls += std::string(kKinds[call.kind]) + " " + call.name + (call.ok ? "" : " failed") + "\n";
+    EXPECT_EQ(c.calls, call_log(files));
+  }
+}
+
+// The lock of HOURS, as the addition and option F take it: a lock that
+// stays busy is given up at once, after its one wait; a HOURS that was
+// deleted before the lock was had is opened and locked again by its name
+// before anything is written or deleted; and the tries end after
+// kMostLockTries when HOURS keeps being deleted.
+TEST(DataFileFaults, TheLockOfHoursIsTakenByOneRule) {
+  // Another program's option F deletes HOURS right before the first lock,
+  // and an addition of another program makes a new one.
+  const Faults replaced_once = [](MemoryFileSystem& f) {
+    f.before_call(MemoryFileSystem::Call::kLock, "HOURS", [](MemoryFileSystem& o) {
+      o.remove("HOURS");
+      o.put_file("HOURS", "4 ");
+    });
+  };
+  const Faults deleted_always = [](MemoryFileSystem& f) {
+    f.before_every_call(MemoryFileSystem::Call::kLock, "HOURS",
+                        [](MemoryFileSystem& o) { o.remove("HOURS"); });
+  };
+  const Faults held_elsewhere = [](MemoryFileSystem& f) { f.hold_lock("HOURS"); };
+  const struct {
+    const char* row;
+    const Faults* setup;
+    const char* typed;
+    const char* calls;  // nothing: only the count of locks is checked
+    long locks;
+  } kCases[] = {
+      {"A, held elsewhere: one lock, then the end", &held_elsewhere, "a\n85\n3\n",
+       "open HOURS\nopen GPTS\nlock HOURS failed\nclose GPTS\nclose HOURS\n", 1},
+      {"F, held elsewhere: one lock, nothing deleted", &held_elsewhere, "f\ng\n",
+       "open HOURS\nlock HOURS failed\nclose HOURS\n", 1},
+      {"A, HOURS replaced before the lock", &replaced_once, "a\n85\n3\ng\n",
+       "open HOURS\nopen GPTS\nremove HOURS\nlock HOURS\nclose GPTS\nclose HOURS\n"
+       "open HOURS\nopen GPTS\nlock HOURS\nwrite HOURS\nwrite GPTS\nclose GPTS\nclose HOURS\n",
+       2},
+      {"F, HOURS replaced before the lock", &replaced_once, "f\ng\n",
+       "open HOURS\nremove HOURS\nlock HOURS\nclose HOURS\nopen HOURS\nlock HOURS\n"
+       "remove GPTS failed\nremove HOURS\nremove GPA failed\nclose HOURS\n",
+       2},
+      {"A, HOURS deleted before every lock", &deleted_always, "a\n85\n3\n", nullptr,
+       kMostLockTries},
+      {"F, HOURS deleted before every lock", &deleted_always, "f\ng\n", nullptr, kMostLockTries},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    MemoryFileSystem files;
+    (*c.setup)(files);
+    run_dialogue(c.typed, files);
+    if (c.calls != nullptr) {
+      EXPECT_EQ(c.calls, call_log(files));
     }
-    EXPECT_EQ(c.calls, calls);
+    EXPECT_EQ(c.locks, lock_count(files));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #endif
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/data_files.h"
@@ -274,6 +275,20 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
     SCOPED_TRACE(c.name);
     expect_run(c.before, c.input, c.output, c.after);
   }
+}
+
+// A named pipe under the name GPA that nobody reads: option E's open does
+// not wait for a reader, the report stands on the console only, and the pipe
+// stays.
+TEST(DataFileNameTakenByANamedPipe, OptionEDoesNotWaitForAReaderOfGpa) {
+  if (kWindowsProgram) GTEST_SKIP() << "a named pipe in the folder: " << kPosixOnly;
+  TempDir dir;
+  ASSERT_EQ(0, ::mkfifo(dir.file("GPA").c_str(), 0666)) << std::strerror(errno);
+  RunOptions options;
+  options.timeout_seconds = 10;
+  const RunResult run = run_gpa(dir.path(), "e\n9\n3\nc\ng\n", options);
+  expect_clean_end(run, opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("GPA")));
 }
 
 // A whole session, with every option that writes or shows something.
