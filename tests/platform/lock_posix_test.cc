@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -187,6 +188,8 @@ TEST_F(NativeLock, WhereStatxIsRefusedTheCountOfNamesComesFromFstat) {
     FileSystem& files = native_file_system();
     const FileHandle file = files.open("HOURS", data_file_mode::append);
     if (file == kNoFile || !files.remove("HOURS")) ::_exit(4);
+    struct stat status;
+    if (::fstat(static_cast<int>(file), &status) != 0) ::_exit(5);
     const FileSystem::Lock got = files.lock(file);
     ::_exit(got == FileSystem::Lock::deleted ? 0 : got == FileSystem::Lock::held ? 1 : 2);
   }
@@ -194,6 +197,7 @@ TEST_F(NativeLock, WhereStatxIsRefusedTheCountOfNamesComesFromFstat) {
   ASSERT_EQ(child, ::waitpid(child, &status, 0));
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no seccomp filter can be set here";
+  if (WEXITSTATUS(status) == 5) GTEST_SKIP() << "this C library's fstat goes through statx";
   EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the deleted file was taken for one with a name";
 }
 #endif
