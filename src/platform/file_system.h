@@ -55,7 +55,8 @@ class FileSystem {
   // Takes this program's exclusive lock on the open file: advisory, so that
   // it keeps out only other programs that ask for it, never a read or a
   // write. A lock that another holds is waited for, up to lock_wait_ns(), with
-  // pauses between the tries that grow; a free one is had at the first try.
+  // a pause between two tries (on a POSIX system one that grows from 50
+  // microseconds to 2 milliseconds); a free one is had at the first try.
   // Whether the file still has its name is asked once the lock is had. The
   // lock is released when the file is closed.
   enum class Lock {
