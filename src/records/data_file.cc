@@ -23,11 +23,7 @@ DataFileStream::DataFileStream(const char* name, data_file_mode mode)
   if (file_ == kNoFile) set_failed();
 }
 
-DataFileStream::~DataFileStream() {
-  if (file_ == kNoFile) return;
-  flush();
-  files_.close(file_);
-}
+DataFileStream::~DataFileStream() { close_data_file(*this); }
 
 std::string_view DataFileStream::read_run() {
   if (!good()) {
@@ -88,6 +84,13 @@ FileSystem::Lock DataFileStream::lock() {
 
 DataFileStream open_data_file(const char* name, data_file_mode mode) {
   return DataFileStream(name, mode);
+}
+
+void close_data_file(DataFileStream& file) {
+  if (file.file_ == kNoFile) return;
+  file.flush();
+  file.files_.close(file.file_);
+  file.file_ = kNoFile;
 }
 
 bool delete_user_files() {

@@ -29,7 +29,7 @@ class DataFileStream final : public InputStream, public TextOutput {
  public:
   // Opens `name` as open_data_file does.
   DataFileStream(const char* name, data_file_mode mode);
-  // Sends what is buffered to the file and releases it.
+  // Closes the stream with close_data_file.
   ~DataFileStream();
   // The reader reads through the stream's own source, which reads the
   // stream's file: a stream stays where it was made.
@@ -64,6 +64,8 @@ class DataFileStream final : public InputStream, public TextOutput {
   static constexpr std::size_t kBufferSize = 512;
 
  private:
+  friend void close_data_file(DataFileStream& file);
+
   // Reads the stream's open file for the text reader. A read that gives
   // fewer bytes than asked for is the last one, which saves the final empty
   // read.
@@ -94,6 +96,12 @@ class DataFileStream final : public InputStream, public TextOutput {
 // without a reader is refused at once, without waiting for one). A directory
 // of that name fails in every mode. Writes nothing to the console.
 DataFileStream open_data_file(const char* name, data_file_mode mode);
+
+// Sends the characters still buffered to the file, then releases the file;
+// does nothing on a stream whose open failed or that is closed already. A
+// stream's end calls it: that is how every data file is closed, in the order
+// the streams were declared in, on every path.
+void close_data_file(DataFileStream& file);
 
 // Option F: deletes whatever stands under the names GPTS, HOURS and GPA
 // except a directory: an ordinary file, but also a named pipe, a device node

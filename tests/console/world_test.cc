@@ -49,7 +49,7 @@ TEST(World, ADialogueInProcessLeavesNothingOfItsOwnInPlace) {
   {
     InProcessProgram program("a\n85\n3\ng\n", screen, &files);
     EXPECT_EQ(&files, &file_system());
-    EXPECT_TRUE(program.run());
+    program.run();
   }
   EXPECT_EQ("3 ", files.file("HOURS"));
   expect_the_first_world();

@@ -59,7 +59,6 @@ void check(const Case& c) {
 
   const Dialogue dialogue = run_dialogue(c.typed, files);
 
-  EXPECT_TRUE(dialogue.ended);
   EXPECT_EQ(c.screen, dialogue.screen);
   EXPECT_EQ(c.after.hours, files.file("HOURS"));
   EXPECT_EQ(c.after.gpts, files.file("GPTS"));

@@ -144,7 +144,6 @@ class ReservedSink final : public ByteSink {
 struct Session {
   std::string screen;
   long allocations = 0;
-  bool ended = false;
 };
 
 // The screen as the line-end translation shows `text`.
@@ -166,7 +165,7 @@ Session run_counted(const std::string& typed, std::size_t screen_capacity) {
   Session session;
   allocations = 0;
   counting = true;
-  session.ended = program.run();
+  program.run();
   counting = false;
   session.allocations = allocations;
   session.screen = sink.text();
@@ -195,7 +194,6 @@ TEST_F(NoAllocation, ASessionWithEveryOptionAndAOneMebibyteListing) {
   screen = with_cr_lf(screen);
 
   const Session session = run_counted(typed, 2 * screen.size());
-  EXPECT_TRUE(session.ended);
   EXPECT_EQ(screen.size(), session.screen.size());
   EXPECT_TRUE(screen == session.screen);
   EXPECT_EQ(0, session.allocations);
@@ -227,7 +225,6 @@ TEST_F(NoAllocation, EndsByAFailedCheckOrTheEndOfInput) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const Session session = run_counted(c.typed, 4096);
-    EXPECT_TRUE(session.ended);
     EXPECT_EQ(with_cr_lf(opening() + c.shown), session.screen);
     EXPECT_EQ(0, session.allocations);
     std::remove("GPA");

@@ -33,17 +33,16 @@ InProcessProgram::InProcessProgram(std::string typed, ByteSink& sink, FileSystem
       keyboard_(source_, *output_),
       world_({&keyboard_, output_.get(), files != nullptr ? files : &native_file_system()}) {}
 
-bool InProcessProgram::run() {
+void InProcessProgram::run() {
   run_menu();
   output_->flush();
-  return true;
 }
 
 Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files) {
   Dialogue dialogue;
   WatchingSink sink(files, dialogue);
   InProcessProgram program{std::string(typed), sink, &files};
-  dialogue.ended = program.run();
+  program.run();
   dialogue.open_at_end = files.open_now();
   return dialogue;
 }

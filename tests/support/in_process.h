@@ -33,8 +33,8 @@ class InProcessProgram {
   InProcessProgram& operator=(const InProcessProgram&) = delete;
 
   // Runs the menu until it returns, then delivers the console text still
-  // held back, as main does before the process ends: true once it has.
-  bool run();
+  // held back, as main does before the process ends.
+  void run();
 
  private:
   StringByteSource source_;
@@ -47,7 +47,6 @@ class InProcessProgram {
 
 struct Dialogue {
   std::string screen;  // everything the console showed
-  bool ended = false;  // the menu returned: the program would end
   // How many data files were open each time the console was written, which
   // happens before every keyboard read and at the end.
   std::vector<int> open_at_flushes;
