@@ -5,6 +5,7 @@
 #include "console/number_writers.h"
 #include "console/world.h"
 #include "menu/exit_program.h"
+#include "platform/process.h"
 #include "records/data_file.h"
 
 namespace gpa {
@@ -57,6 +58,7 @@ bool add_records(std::uint16_t hours, std::uint16_t grade_point_value) {
     return false;
   }
 
+  const HeldInterruptions held;  // Ctrl-C and the like wait for both records or neither
   const bool hours_whole = append_record(hours_file, hours);
   if (!hours_whole || !append_record(points_file, grade_point_value)) {
     // A record stored only in part would fuse with the next one: take back

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/world.h"
+#include "platform/process.h"
 
 namespace gpa {
 
@@ -113,6 +114,7 @@ void delete_user_files() {
     // addition would lock now is another file.
     if (lock == FileSystem::Lock::busy || tries == kMostLockTries) return;
   }
+  const HeldInterruptions held;  // Ctrl-C and the like wait for all three deletions
   files.remove(kGradePointsFile);
   files.remove(kHoursFile);
   files.remove(kGpaFile);
