@@ -3,7 +3,8 @@
 // it by default (Ctrl-C, kill, a closed terminal, Ctrl-\) still end it, but
 // never between the two records of an addition nor among the deletions of F.
 // Afterwards HOURS and GPTS always pair up, and every addition the screen
-// showed as made is there.
+// showed as made is there. The Windows build, under wine, gets the console's
+// Ctrl-C event this way.
 //
 // The number of runs for each signal is GPA_INTERRUPTED_RUNS in the
 // environment; the default takes a few seconds.
@@ -29,8 +30,25 @@
 namespace gpa::testing {
 namespace {
 
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kAdditions = 3000;
+
+// The signals sent. Under wine SIGINT is the console's Ctrl-C event, which
+// the Windows build holds as the others are held on POSIX; the other signals
+// end wine's process as wine decides, out of the program's reach as SIGKILL
+// is.
+std::vector<int> interruptions() {
+  if (kWindowsProgram) return {SIGINT};
+  return {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+}
+
+// Whether `run` ended as `signal` ends the program. Under wine the console's
+// Ctrl-C ends it with status 0 (wine's own handler) or, when it came during
+// a change of the files, with the status that Windows gives it,
+// 0xC000013A, of which wine hands on the low byte.
+bool ended_by(const RunResult& run, int signal) {
+  if (kWindowsProgram) return run.exited && (run.status == 0 || run.status == 0x3A);
+  return run.signal == signal;
+}
 
 int runs_per_signal() {
   int runs = 40;
@@ -70,7 +88,7 @@ std::vector<Interrupted> interrupted_runs(const std::string& typed, int runs, in
   std::mt19937 random(first_seed);
   std::uniform_int_distribution<int> moment(500, latest_us);
   std::vector<Interrupted> done;
-  for (const int signal : kInterruptions) {
+  for (const int signal : interruptions()) {
     for (int i = 0; i < runs; ++i) done.push_back({signal, moment(random), {}, {}, {}, {}});
   }
   std::mutex next_lock;
@@ -110,7 +128,7 @@ void expect_ended_and_paired(const Interrupted& run, const std::string& whole_sc
   SCOPED_TRACE("signal " + std::to_string(run.signal) + " after " + std::to_string(run.after_us) +
                " us");
   EXPECT_FALSE(run.run.timed_out);
-  const bool by_the_signal = run.run.signal == run.signal;
+  const bool by_the_signal = ended_by(run.run, run.signal);
   const bool to_the_end = run.run.exited && run.run.status == 0 && run.run.output == whole_screen;
   EXPECT_TRUE(by_the_signal || to_the_end) << run.run.signal << " " << run.run.status;
   EXPECT_EQ("", broken_records(run.hours, run.points, run.gpa, run.run.output));
@@ -123,20 +141,21 @@ TEST(Interruptions, ASignalDuringAdditionsEndsTheProgramWithTheRecordsPaired) {
   const std::string made = "Input hours " + std::string(kMenu);
   std::string whole_screen = opening();
   for (int i = 0; i < kAdditions; ++i) whole_screen += "\nInput grade " + made;
-  // The run of additions takes some 40 ms here: the signals fall all over it
-  // and past its end.
-  const std::vector<Interrupted> runs = interrupted_runs(typed, runs_per_signal(), 60'000);
+  // The run of additions takes some 40 ms here, 800 ms under wine: the
+  // signals fall all over it and past its end.
+  const int latest_us = kWindowsProgram ? 900'000 : 60'000;
+  const std::vector<Interrupted> runs = interrupted_runs(typed, runs_per_signal(), latest_us);
   int cut_short = 0;
   for (const Interrupted& run : runs) {
     expect_ended_and_paired(run, whole_screen);
-    cut_short += run.run.signal == run.signal;
+    cut_short += run.run.output != whole_screen;
     // Every addition shown as made is there; the one under way may be too,
     // its menu not yet shown.
     const std::size_t shown = count(run.run.output, made);
     const std::size_t stored = records_in(run.hours);
     EXPECT_TRUE(stored == shown || stored == shown + 1) << shown << " shown, " << stored;
   }
-  std::printf("%d of %zu runs ended by their signal\n", cut_short, runs.size());
+  std::printf("%d of %zu runs cut short by their signal\n", cut_short, runs.size());
 }
 
 TEST(Interruptions, ASignalDuringOptionFNeverLeavesHoursWithoutGpts) {
@@ -147,17 +166,18 @@ TEST(Interruptions, ASignalDuringOptionFNeverLeavesHoursWithoutGpts) {
   for (int i = 0; i < kAdditions; ++i) {
     whole_screen += "\nInput grade Input hours " + std::string(kMenu) + std::string(kMenu);
   }
-  // Some 200 ms here.
-  const std::vector<Interrupted> runs = interrupted_runs(typed, runs_per_signal(), 250'000);
+  // Some 200 ms here, 2.3 s under wine.
+  const int latest_us = kWindowsProgram ? 2'500'000 : 250'000;
+  const std::vector<Interrupted> runs = interrupted_runs(typed, runs_per_signal(), latest_us);
   int cut_short = 0;
   for (const Interrupted& run : runs) {
     expect_ended_and_paired(run, whole_screen);
-    cut_short += run.run.signal == run.signal;
+    cut_short += run.run.output != whole_screen;
     // After F and before the next addition there are no records; after an
     // addition, its own pair.
     EXPECT_LE(records_in(run.hours), 1u);
   }
-  std::printf("%d of %zu runs ended by their signal\n", cut_short, runs.size());
+  std::printf("%d of %zu runs cut short by their signal\n", cut_short, runs.size());
 }
 
 }  // namespace
