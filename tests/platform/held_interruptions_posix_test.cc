@@ -87,7 +87,7 @@ TEST(HeldInterruptions, AHeldSignalTakesEffectWhenTheLastHolderGoesAndNotBefore)
          step(fd, 'b');
        },
        "a", true},
-      {"sent by another process while held",
+      {"sent with kill while held",
        [](int fd, int signal) {
          {
            const HeldInterruptions held;

@@ -44,10 +44,12 @@ std::vector<int> interruptions() {
 // Whether `run` ended as `signal` ends the program. Under wine the console's
 // Ctrl-C ends it with status 0 (wine's own handler) or, when it came during
 // a change of the files, with the status that Windows gives it,
-// 0xC000013A, of which wine hands on the low byte.
+// 0xC000013A, of which wine hands on the low byte; a signal that came before
+// wine was under way ends the launcher itself, before a word was shown.
 bool ended_by(const RunResult& run, int signal) {
-  if (kWindowsProgram) return run.exited && (run.status == 0 || run.status == 0x3A);
-  return run.signal == signal;
+  if (!kWindowsProgram) return run.signal == signal;
+  return (run.exited && (run.status == 0 || run.status == 0x3A)) ||
+         (run.signal == signal && run.output.empty());
 }
 
 int runs_per_signal() {
