@@ -239,7 +239,7 @@ float store_real(double v) {
 }  // namespace
 
 KeyboardInput::KeyboardInput(ByteSource& source, ConsoleOutput& console)
-    : block_(new char[kBlockSize]), reader_(source, block_.get(), kBlockSize), console_(console) {}
+    : reader_(source, block_, kBlockSize), console_(console) {}
 
 bool begin_read(KeyboardInput& in) {
   if (!in.good()) {

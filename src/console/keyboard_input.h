@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "console/console_output.h"
 #include "console/input_stream.h"
@@ -22,6 +21,10 @@ class KeyboardInput final : public InputStream {
  public:
   // `source` and `console` outlive this.
   KeyboardInput(ByteSource& source, ConsoleOutput& console);
+  // The reader reads into the stream's own block: a stream stays where it
+  // was made.
+  KeyboardInput(const KeyboardInput&) = delete;
+  KeyboardInput& operator=(const KeyboardInput&) = delete;
 
   int peek() override {
     if (given_back_count_ > 0)
@@ -62,7 +65,10 @@ class KeyboardInput final : public InputStream {
   friend bool read_whole_number(KeyboardInput& in, std::uint16_t& target);
   friend bool read_real(KeyboardInput& in, float& target);
 
-  std::unique_ptr<char[]> block_;
+  // Part of the object, so that start-up takes no heap memory, and left
+  // uninitialised: in the program the keyboard is a static object, so the
+  // block costs no page until input is read into it.
+  char block_[kBlockSize];
   TextReader reader_;
   ConsoleOutput& console_;
   char given_back_[kGiveBackLimit];  // the last one is the next one read

@@ -41,6 +41,8 @@ class FileSystem {
   // Reads up to `size` bytes: how many, 0 at the end of the file or on an error.
   virtual std::size_t read(FileHandle file, char* buffer, std::size_t size) = 0;
   // Writes `bytes`, going on after a partial write: how many the file took.
+  // A file that takes nothing (a named pipe nobody reads) is waited for as
+  // long as a lock, at most.
   virtual std::size_t write(FileHandle file, std::string_view bytes) = 0;
   // The file's current offset (after a write, where that write ended; an
   // append write goes to the end first), or nothing when it cannot tell.

@@ -22,7 +22,7 @@ namespace {
 // (for reading, the pipe is refused right after; for writing, the open fails
 // when nobody reads it). It stays set on the descriptor: an ordinary file
 // ignores it, and a write to a pipe or device that is full waits in write_fd
-// (poll) instead of in the system.
+// (poll, for a bounded time) instead of in the system.
 int open_flags(data_file_mode mode) {
   switch (mode) {
     case data_file_mode::append:
@@ -99,8 +99,11 @@ class PosixFileSystem final : public FileSystem {
     return read_fd(descriptor(file), buffer, size);
   }
 
+  // A named pipe that nobody reads, or a device that takes nothing, is
+  // waited for as long as a lock: the addition is taken back then, and the
+  // lock released for the programs that wait for it.
   std::size_t write(FileHandle file, std::string_view bytes) override {
-    return write_fd(descriptor(file), bytes);
+    return write_fd(descriptor(file), bytes, static_cast<int>(kLockWaitNs / 1'000'000));
   }
 
   std::optional<std::uint64_t> position(FileHandle file) override {

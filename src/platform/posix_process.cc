@@ -1,4 +1,7 @@
 // The process on a POSIX system: descriptors 0 and 1 as the console.
+#include <signal.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -6,6 +9,37 @@
 #include "platform/process.h"
 
 namespace gpa {
+namespace {
+
+// The signals that end the program by default and that a user or the system
+// sends to end it: Ctrl-C, kill, a terminal that closed, Ctrl-\.
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// How many HeldInterruptions live, and the signal that came meanwhile (0:
+// none). Only the program changes the count; the handler only reads it.
+volatile std::sig_atomic_t held = 0;
+volatile std::sig_atomic_t held_signal = 0;
+
+// Ends the process as `signal` does by default: its default action back in
+// place, and the signal sent again. Inside the handler the signal is blocked
+// until the handler returns, and then it ends the process.
+void end_as_by_default(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  ::raise(signal);
+}
+
+extern "C" void on_interruption(int signal) {
+  if (held > 0) {
+    held_signal = signal;
+  } else {
+    end_as_by_default(signal);
+  }
+}
+
+}  // namespace
 
 void start_process() {
   // A console that has gone away is not the end of the dialogue: its text is
@@ -14,6 +48,37 @@ void start_process() {
   // A data file at the file-size limit refuses the write, as a full disk
   // does, and the addition is taken back.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The interruptions end the program as before, but not between the two
+  // records of an addition or among the deletions of option F. One that the
+  // program was started to ignore stays ignored. The handlers block each
+  // other, and a call they interrupt goes on.
+  struct sigaction action {};
+  action.sa_handler = on_interruption;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kInterruptions) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kInterruptions) {
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_DFL) {
+      ::sigaction(signal, &action, nullptr);
+    }
+  }
+}
+
+// No call to the system: a count and a flag, which the handler reads.
+HeldInterruptions::HeldInterruptions() {
+  held = held + 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// A signal that comes while the count is being lowered sees it above 0 and
+// is held, then found here; one that comes after sees 0 and ends the
+// process itself.
+HeldInterruptions::~HeldInterruptions() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  held = held - 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (held == 0 && held_signal != 0) end_as_by_default(held_signal);
 }
 
 ByteSource& standard_input() {
@@ -26,6 +91,9 @@ ByteSink& standard_output() {
   return output;
 }
 
-void end_process() { std::_Exit(0); }
+void end_process() {
+  if (held_signal != 0) end_as_by_default(held_signal);
+  std::_Exit(0);
+}
 
 }  // namespace gpa

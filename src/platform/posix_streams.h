@@ -22,7 +22,8 @@ class FdByteSource final : public ByteSource {
 };
 
 // Writes to an open file descriptor, finishing partial writes and waiting out
-// a descriptor set not to block until it has taken everything.
+// a descriptor set not to block until it has taken everything: the console,
+// which may hold the program up as it holds up any console program.
 class FdByteSink final : public ByteSink {
  public:
   explicit FdByteSink(int fd) : fd_(fd) {}
@@ -35,7 +36,10 @@ class FdByteSink final : public ByteSink {
 // Reads into `buffer` from `fd`, retrying an interrupted call and waiting
 // out "try again": how many bytes, 0 at the end or on an error.
 std::size_t read_fd(int fd, char* buffer, std::size_t size);
-// Writes all of `bytes` to `fd` the same way: how many were written.
-std::size_t write_fd(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd` the same way: how many were written. With a
+// `wait_ms` of 0 or more, a descriptor that keeps saying "try again" is
+// waited for that long in all, counted from its first "try again"; then the
+// write ends with what was taken by then.
+std::size_t write_fd(int fd, std::string_view bytes, int wait_ms = -1);
 
 }  // namespace gpa

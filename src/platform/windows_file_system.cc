@@ -98,6 +98,9 @@ class WindowsFileSystem final : public FileSystem {
     return read_handle(handle_of(file), buffer, size);
   }
 
+  // Named pipes live in a namespace of their own here, not in a folder, so
+  // a data file takes its bytes as its disk or share does: the write is not
+  // bounded as on POSIX.
   std::size_t write(FileHandle file, std::string_view bytes) override {
     return write_handle(handle_of(file), bytes);
   }

@@ -2,17 +2,67 @@
 // console.
 #include <windows.h>
 
+#include <atomic>
+
 #include "platform/line_end_sink.h"
 #include "platform/process.h"
 #include "platform/windows_streams.h"
 
 namespace gpa {
+namespace {
+
+// How a process that the console's Ctrl-C, Ctrl-Break or close ended exits,
+// as the system's own handler ends it.
+constexpr UINT kInterruptedStatus = 0xC000013AU;
+
+// How many HeldInterruptions live, and whether an interruption came. The
+// console's handler runs on a thread of its own: whichever of the two
+// threads comes second sees what the other did first (sequentially
+// consistent, and lock-free: no call to the system).
+std::atomic<long> held{0};
+std::atomic<bool> interrupted{false};
+
+// An interruption that came while something was held ends the process on the
+// program's own thread, once that thread lets go: so it ends between two
+// additions, never inside one.
+[[noreturn]] void end_interrupted() { ::ExitProcess(kInterruptedStatus); }
+
+// The console's Ctrl-C, Ctrl-Break and close events. Once `interrupted` is
+// set, no HeldInterruptions begins a change of the files any more: while
+// nothing is held, the system's handler ends the process as it always does;
+// while something is held, this thread waits for the program's thread to end
+// the process itself when it lets go (the system ends a closing console's
+// process after some seconds all the same).
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  interrupted.store(true);
+  if (held.load() == 0) return FALSE;
+  for (;;) ::Sleep(INFINITE);
+}
+
+}  // namespace
 
 void start_process() {
   // A drive that is not ready makes an open fail instead of asking the user
   // in a window. A console or pipe that has gone away needs nothing here: a
   // write to it fails, its text is dropped and the dialogue goes on.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // A Ctrl-C that the program was started to ignore never reaches the
+  // handler, so it stays ignored.
+  ::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+// A first holder that finds the flag set comes after a handler that saw
+// nothing held and lets the process end: nothing may be changed now. A
+// holder inside another needs no look, as the first one looked.
+HeldInterruptions::HeldInterruptions() {
+  if (held.fetch_add(1) == 0 && interrupted.load()) end_interrupted();
+}
+
+HeldInterruptions::~HeldInterruptions() {
+  if (held.fetch_sub(1) == 1 && interrupted.load()) end_interrupted();
 }
 
 ByteSource& standard_input() {
@@ -28,6 +78,9 @@ ByteSink& standard_output() {
   return output;
 }
 
-void end_process() { ::ExitProcess(0); }
+void end_process() {
+  if (interrupted.load()) end_interrupted();
+  ::ExitProcess(0);
+}
 
 }  // namespace gpa

@@ -4,6 +4,7 @@
 
 #include "console/number_writers.h"
 #include "console/world.h"
+#include "platform/process.h"
 #include "records/hours_lock.h"
 
 namespace gpa {
@@ -55,6 +56,7 @@ std::string_view add_records(std::uint16_t hours, std::uint16_t grade_point_valu
 
 Recorded write_course_records(DataFileStream& hours_file, DataFileStream& points_file,
                               std::uint16_t hours, std::uint16_t grade_point_value) {
+  const HeldInterruptions held;  // Ctrl-C and the like wait for both records or neither
   const bool hours_whole = append_record(hours_file, hours);
   if (hours_whole && append_record(points_file, grade_point_value)) return Recorded::both;
   // A record stored only in part would fuse with the next one: take back

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/world.h"
+#include "platform/process.h"
 #include "records/hours_lock.h"
 
 namespace gpa {
@@ -99,6 +100,7 @@ bool delete_user_files() {
   // are deleted without the lock.
   if (lock_hours(locked, LockedFiles::hours_only) == HoursLock::busy) return true;
   FileSystem& files = file_system();
+  const HeldInterruptions held;  // Ctrl-C and the like wait for all three deletions
   files.remove(kGradePointsFile);
   files.remove(kHoursFile);
   files.remove(kGpaFile);

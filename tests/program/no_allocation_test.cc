@@ -1,9 +1,10 @@
-// The program takes no heap memory once its console is set up: every buffer,
-// token and number text it uses lives in storage of fixed size. Whole
-// dialogues run in this process on the real file system, their console
-// through the line-end translation that the Windows console has, and every
-// operator new called while they run is counted. Nothing here needs a POSIX
-// system, so the Windows test binary runs it too.
+// The program takes no heap memory at all: its start-up sets up storage of
+// fixed size only, and every buffer, token and number text it uses lives
+// there. The start-up runs in this process as main makes it; whole dialogues
+// run in this process on the real file system, their console through the
+// line-end translation that the Windows console has; and every operator new
+// called meanwhile is counted. Nothing here needs a POSIX system, so the
+// Windows test binary runs it too.
 //
 // The replacements of operator new and delete below count only while
 // `counting` is on and otherwise behave as the library's own, so the other
@@ -20,11 +21,18 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/console_output.h"
+#include "console/keyboard_input.h"
+#include "console/world.h"
+#include "menu/command_line.h"
 #include "platform/byte_streams.h"
+#include "platform/file_system.h"
 #include "platform/line_end_sink.h"
+#include "platform/process.h"
 #include "support/in_process.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -173,6 +181,30 @@ Session run_counted(const std::string& typed, std::size_t screen_capacity) {
 }
 
 class NoAllocation : public InTempDir {};
+
+// What main does before the menu: the process set up, the console and the
+// keyboard made over the standard streams, the world put in place and the
+// command line looked at. An allocation here is one that an address-space
+// limit can refuse before the program has said a word.
+TEST(NoAllocationAtStartUp, MainsSetUpTakesNoHeapMemory) {
+  // Static, as main has them: their buffers are no objects for a stack frame.
+  static std::optional<ConsoleOutput> output;
+  static std::optional<KeyboardInput> keyboard;
+  const char* const arguments[] = {"gpa", nullptr};
+  allocations = 0;
+  counting = true;
+  start_process();
+  output.emplace(standard_output());
+  keyboard.emplace(standard_input(), *output);
+  bool answered = true;
+  {
+    const UseWorld world({&*keyboard, &*output, &native_file_system()});
+    answered = answer_command_line(1, arguments, *output);
+  }
+  counting = false;
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(0, allocations);
+}
 
 TEST_F(NoAllocation, ASessionWithEveryOptionAndAOneMebibyteListing) {
   std::string records;

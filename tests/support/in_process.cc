@@ -1,5 +1,6 @@
 #include "support/in_process.h"
 
+#include <memory>
 #include <utility>
 
 #include "console/world.h"
@@ -30,8 +31,8 @@ InProcessProgram::InProcessProgram(std::string typed, ByteSink& sink, FileSystem
                                    std::size_t chunk)
     : source_(std::move(typed), chunk),
       output_(std::make_unique<ConsoleOutput>(sink)),
-      keyboard_(source_, *output_),
-      world_({&keyboard_, output_.get(), files != nullptr ? files : &native_file_system()}) {}
+      keyboard_(std::make_unique<KeyboardInput>(source_, *output_)),
+      world_({keyboard_.get(), output_.get(), files != nullptr ? files : &native_file_system()}) {}
 
 void InProcessProgram::run() {
   run_menu();

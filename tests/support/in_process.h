@@ -38,9 +38,9 @@ class InProcessProgram {
 
  private:
   StringByteSource source_;
-  // Its buffer of 256 KiB is no object for a stack frame.
+  // Their buffers of 256 KiB and 64 KiB are no objects for a stack frame.
   std::unique_ptr<ConsoleOutput> output_;
-  KeyboardInput keyboard_;
+  std::unique_ptr<KeyboardInput> keyboard_;
   // Last, so that it is undone before the console it points to goes.
   UseWorld world_;
 };

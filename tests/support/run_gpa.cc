@@ -19,6 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,9 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
   // Once all the input is in the pipe, when the pipe is closed.
   bool input_sent = false;
   Clock::time_point close_input_at = deadline;
+  bool signal_due = options.signal != 0;
+  const Clock::time_point signal_at =
+      Clock::now() + std::chrono::microseconds(options.signal_after_us);
   char buffer[65536];
   while (out_fd >= 0 || err_fd >= 0) {
     const Clock::time_point now = Clock::now();
@@ -173,6 +177,10 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     }
     if (options.measure_memory)
       result.peak_rss_kib = std::max(result.peak_rss_kib, peak_rss_kib(pid));
+    if (signal_due && now >= signal_at) {
+      ::kill(pid, options.signal);
+      signal_due = false;
+    }
     if (input_sent && in_fd >= 0 && now >= close_input_at) {
       ::close(in_fd);
       in_fd = -1;
@@ -182,6 +190,15 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
       wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(close_input_at - now));
     }
     if (options.measure_memory) wait = std::min(wait, std::chrono::milliseconds(1));
+    // poll waits whole milliseconds: the last one before the signal is
+    // waited out here, to the microsecond.
+    if (signal_due && signal_at - now < std::chrono::milliseconds(1)) {
+      std::this_thread::sleep_until(signal_at);
+      continue;
+    }
+    if (signal_due) {
+      wait = std::min(wait, std::chrono::floor<std::chrono::milliseconds>(signal_at - now));
+    }
     pollfd fds[3];
     int n = 0;
     if (in_fd >= 0 && !input_sent) fds[n++] = {in_fd, POLLOUT, 0};

@@ -56,6 +56,10 @@ struct RunOptions {
     rlim_t value;
   };
   std::vector<Limit> limits;
+  // When set, this signal is sent to the program once `signal_after_us`
+  // microseconds have passed since it was started.
+  int signal = 0;
+  int signal_after_us = 0;
 };
 
 struct RunResult {
