@@ -44,11 +44,20 @@ void calculate_gpa() {
   // program holds its lock, so that two reports at once never mix, and a
   // text that the file takes only in part is cut back out. When GPA cannot
   // be opened, locked or cut, it stays as it was and the report stands on
-  // the console only.
+  // the console only. A GPA that this report made and could not store its
+  // text in is deleted again, under the lock: where there was no GPA there
+  // stays none, rather than an empty one.
   DataFileStream file = open_data_file(kGpaFile, data_file_mode::rewrite);
-  if (file.lock() != FileSystem::Lock::busy && file.clear()) {
+  const FileSystem::Lock lock = file.lock();
+  bool stored = false;
+  if (lock != FileSystem::Lock::busy && file.clear()) {
     write_fixed(file, gpa, places);
-    if (!file.send()) file.clear();
+    stored = file.send();
+    if (!stored) file.clear();
+  }
+  if (!stored && file.created() &&
+      (lock == FileSystem::Lock::held || lock == FileSystem::Lock::none)) {
+    file_system().remove(kGpaFile);
   }
   close_data_file(file);
 }

@@ -1,5 +1,5 @@
 // The data files as the operating system keeps them: files of the current
-// directory by plain name, opened in one of five modes.
+// directory by plain name, opened in one of six modes.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,12 @@ enum class OpenMode {
   // Write only, created when missing, its content kept, writes from the
   // start: for a file that is cut only once it is locked.
   rewrite,
+  // As append: the file that option F holds (and locks) while it deletes the
+  // files. Where the system cannot tell a file deleted while it is open
+  // (Windows), no other mode lets the file be deleted while it is open, and
+  // this one waits (as a lock waits) until no other open holds the file, then
+  // keeps out every other open but another of this mode until it is closed.
+  to_delete,
 };
 
 // Whether `mode` opens for reading.
@@ -37,8 +43,10 @@ class FileSystem {
   // empty first, except in read_existing mode; a file that exists but is
   // refused is never replaced. The read modes open only an ordinary file; a
   // directory of the name is refused in every mode. append writes at the end,
-  // replace cuts the file to length 0.
-  virtual FileHandle open(const char* name, OpenMode mode) = 0;
+  // replace cuts the file to length 0. When `created` is given, it tells
+  // whether this open made the file (possibly at the cost of one more call).
+  virtual FileHandle open(const char* name, OpenMode mode, bool* created) = 0;
+  FileHandle open(const char* name, OpenMode mode) { return open(name, mode, nullptr); }
   // Reads up to `size` bytes: how many, 0 at the end of the file or on an error.
   virtual std::size_t read(FileHandle file, char* buffer, std::size_t size) = 0;
   // Writes `bytes`, going on after a partial write: how many the file took.
@@ -53,20 +61,35 @@ class FileSystem {
   virtual bool close(FileHandle file) = 0;
   // How long the open file is now, or nothing when the file cannot tell.
   virtual std::optional<std::uint64_t> length(FileHandle file) = 0;
-  // Takes this program's exclusive lock on the open file: advisory, so that
-  // it keeps out only other programs that ask for it, never a read or a
-  // write. A lock that another holds is waited for, up to about 10 seconds;
-  // a free one costs one call. The lock is released when the file is closed.
+  // Takes this program's exclusive lock on the open file `file`, which was
+  // opened as `name`: advisory, so that it keeps out only other programs that
+  // ask for a lock, never a read or a write. A lock that another holds is
+  // waited for, up to about 10 seconds; a free one costs one call. Then tells
+  // whether `name` still gives the locked file, following a symbolic link as
+  // an open does: a deletion of the name since the open (also of one name of
+  // several, or of the link) or another file under it now makes it deleted.
+  // The lock is released when the file is closed.
   enum class Lock {
     held,     // this program has it
-    deleted,  // this program has it, but the file was deleted since it was
-              // opened: what is written to it now is lost
+    deleted,  // this program has it, but `name` no longer gives the file:
+              // what is written to it now is not in the file of that name
     busy,     // another held it all the time
     none,     // the file cannot be locked at all
   };
-  virtual Lock lock(FileHandle file) = 0;
-  // Deletes the file `name`: false when refused. A directory of the name stays.
-  virtual bool remove(const char* name) = 0;
+  virtual Lock lock(FileHandle file, const char* name) = 0;
+  // Takes this program's shared lock on the open file: as lock(), but held
+  // beside other shared locks, so that it keeps out only an exclusive one.
+  virtual Lock lock_shared(FileHandle file, const char* name) = 0;
+  // Deletes the file `name` (a symbolic link itself, not what it points to).
+  // A directory of the name stays. Where an open file cannot be deleted while
+  // another program holds it open (Windows), the deletion is waited for, as a
+  // lock is.
+  enum class Removal {
+    done,     // the name is gone
+    refused,  // the name stays, or there was none
+    busy,     // another program held the file open all the time
+  };
+  virtual Removal remove(const char* name) = 0;
 };
 
 // The operating system's file system.

@@ -25,6 +25,7 @@ namespace {
 int open_flags(OpenMode mode) {
   switch (mode) {
     case OpenMode::append:
+    case OpenMode::to_delete:
       return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
     case OpenMode::replace:
       return O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK;
@@ -53,36 +54,86 @@ std::int64_t now_ns() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Whether the open file has lost every name. On Linux statx asks for the
-// count of names alone, which costs a fraction of a whole fstat on some file
-// systems (a third of an addition's time on ext4); fstat where the system has
-// no statx.
-bool has_no_name(int fd) {
-#ifdef STATX_NLINK
+// Whether `name` gives the open file now: the same device and file number,
+// the name followed through a symbolic link as an open follows it. A name
+// that gives no file gives another one; when the open file cannot tell its
+// own number, it counts as named, as when nothing is checked. On Linux statx
+// asks for the file number alone, which costs a fraction of a whole fstat on
+// some file systems (a third of an addition's time on ext4); fstat and stat
+// where the system has no statx.
+bool still_named(int fd, const char* name) {
+#ifdef STATX_INO
   static bool no_statx = false;
   if (!no_statx) {
-    struct statx status;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK, &status) == 0) {
-      return (status.stx_mask & STATX_NLINK) != 0 && status.stx_nlink == 0;
+    struct statx open_file;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &open_file) == 0) {
+      struct statx named;
+      if (::statx(AT_FDCWD, name, 0, STATX_INO, &named) != 0) return false;
+      return named.stx_ino == open_file.stx_ino && named.stx_dev_major == open_file.stx_dev_major &&
+             named.stx_dev_minor == open_file.stx_dev_minor;
     }
-    if (errno != ENOSYS) return false;
+    if (errno != ENOSYS) return true;
     no_statx = true;
   }
 #endif
-  struct stat status;
-  return ::fstat(fd, &status) == 0 && status.st_nlink == 0;
+  struct stat open_file;
+  if (::fstat(fd, &open_file) != 0) return true;
+  struct stat named;
+  return ::stat(name, &named) == 0 && named.st_ino == open_file.st_ino &&
+         named.st_dev == open_file.st_dev;
 }
 
-// Tries to take the lock without waiting: 0, or the error.
-int try_lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+// Tries to take the lock (`how`: LOCK_EX or LOCK_SH) without waiting: 0, or
+// the error.
+int try_lock(int fd, int how) { return ::flock(fd, how | LOCK_NB) == 0 ? 0 : errno; }
+
+// Takes the lock, waiting while another program holds it, then asks whether
+// `name` still gives the file.
+FileSystem::Lock lock_as(int fd, const char* name, int how) {
+  int error = try_lock(fd, how);
+  if (error == EWOULDBLOCK || error == EINTR) {
+    const std::int64_t start = now_ns();
+    long pause = 50'000;
+    do {
+      const timespec wait{0, pause};
+      ::nanosleep(&wait, nullptr);
+      if (pause < kLongestPauseNs) pause *= 2;
+      error = try_lock(fd, how);
+    } while ((error == EWOULDBLOCK || error == EINTR) && now_ns() - start < kLockWaitNs);
+    if (error == EWOULDBLOCK || error == EINTR) return FileSystem::Lock::busy;
+  }
+  if (error != 0) return FileSystem::Lock::none;
+  return still_named(fd, name) ? FileSystem::Lock::held : FileSystem::Lock::deleted;
+}
+
+int open_fd(const char* name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, OpenMode mode) override {
-    int fd;
-    do {
-      fd = ::open(name, open_flags(mode) | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+  // Whether the open made the file is known only from two opens when it
+  // did: one of an existing file, then one that creates it and nothing else
+  // (which a file made meanwhile, or a symbolic link to nothing, turns into
+  // a third, as without `created`).
+  FileHandle open(const char* name, OpenMode mode, bool* created) override {
+    const int flags = open_flags(mode) | O_CLOEXEC;
+    int fd = -1;
+    if (created == nullptr || (flags & O_CREAT) == 0) {
+      fd = open_fd(name, flags);
+    } else {
+      *created = false;
+      fd = open_fd(name, flags & ~O_CREAT);
+      if (fd < 0 && errno == ENOENT) {
+        fd = open_fd(name, flags | O_EXCL);
+        *created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = open_fd(name, flags);
+      }
+    }
     if (fd < 0) return kNoFile;
     // A directory, a named pipe or a device opens for reading here: none of
     // them is a data file. For writing, the open itself refuses a directory
@@ -131,28 +182,21 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // The lock belongs to the open file, so it goes with the last descriptor
-  // of it, and it outlives a deletion of the name: a file that was deleted
-  // while this program waited for its lock (or before) is told by its count
-  // of names, 0.
-  Lock lock(FileHandle file) override {
-    const int fd = descriptor(file);
-    int error = try_lock(fd);
-    if (error == EWOULDBLOCK || error == EINTR) {
-      const std::int64_t start = now_ns();
-      long pause = 50'000;
-      do {
-        const timespec wait{0, pause};
-        ::nanosleep(&wait, nullptr);
-        if (pause < kLongestPauseNs) pause *= 2;
-        error = try_lock(fd);
-      } while ((error == EWOULDBLOCK || error == EINTR) && now_ns() - start < kLockWaitNs);
-      if (error == EWOULDBLOCK || error == EINTR) return Lock::busy;
-    }
-    if (error != 0) return Lock::none;
-    return has_no_name(fd) ? Lock::deleted : Lock::held;
+  // of it, and it outlives a deletion of the name: whether the name still
+  // gives the file is asked once the lock is had, by the file's number.
+  Lock lock(FileHandle file, const char* name) override {
+    return lock_as(descriptor(file), name, LOCK_EX);
   }
 
-  bool remove(const char* name) override { return ::unlink(name) == 0; }
+  Lock lock_shared(FileHandle file, const char* name) override {
+    return lock_as(descriptor(file), name, LOCK_SH);
+  }
+
+  // A file that is open is deleted all the same: an addition that holds it
+  // tells that by its lock.
+  Removal remove(const char* name) override {
+    return ::unlink(name) == 0 ? Removal::done : Removal::refused;
+  }
 };
 
 }  // namespace

@@ -19,9 +19,11 @@ DataFileStream::DataFileStream()
   set_failed();
 }
 
-DataFileStream::DataFileStream(FileSystem& files, FileHandle file)
+DataFileStream::DataFileStream(FileSystem& files, FileHandle file, const char* name, bool created)
     : files_(&files),
       file_(file),
+      name_(name),
+      created_(created),
       source_(*this),
       reader_(source_, buffer_.data(), buffer_.size()) {}
 
@@ -81,7 +83,12 @@ bool DataFileStream::clear() {
 
 FileSystem::Lock DataFileStream::lock() {
   if (file_ == kNoFile) return FileSystem::Lock::none;
-  return files_->lock(file_);
+  return files_->lock(file_, name_);
+}
+
+FileSystem::Lock DataFileStream::lock_shared() {
+  if (file_ == kNoFile) return FileSystem::Lock::none;
+  return files_->lock_shared(file_, name_);
 }
 
 void DataFileStream::close() {
@@ -93,9 +100,12 @@ void DataFileStream::close() {
 
 DataFileStream open_data_file(const char* name, data_file_mode mode) {
   FileSystem& files = file_system();
-  const FileHandle file = files.open(name, mode);
+  // Only a report needs to know whether it made GPA.
+  bool created = false;
+  const FileHandle file =
+      files.open(name, mode, mode == data_file_mode::rewrite ? &created : nullptr);
   if (file == kNoFile) return DataFileStream();
-  return DataFileStream(files, file);
+  return DataFileStream(files, file, name, created);
 }
 
 void close_data_file(DataFileStream& file) { file.close(); }
@@ -104,17 +114,19 @@ void delete_user_files() {
   FileSystem& files = file_system();
   FileHandle hours = kNoFile;
   for (int tries = 1;; ++tries) {
-    hours = files.open(kHoursFile, OpenMode::append);
+    hours = files.open(kHoursFile, OpenMode::to_delete);
     if (hours == kNoFile) break;
-    const FileSystem::Lock lock = files.lock(hours);
+    const FileSystem::Lock lock = files.lock(hours, kHoursFile);
     if (lock != FileSystem::Lock::deleted && lock != FileSystem::Lock::busy) break;
     files.close(hours);
     // Deleted meanwhile by another program's option F: the HOURS that an
     // addition would lock now is another file.
     if (lock == FileSystem::Lock::busy || tries == kMostLockTries) return;
   }
-  files.remove(kGradePointsFile);
-  files.remove(kHoursFile);
+  // GPTS goes first: an addition that opens HOURS after HOURS is gone opens
+  // GPTS after it is gone too. A GPTS that another program kept open all
+  // the time keeps HOURS, so that the two still pair.
+  if (files.remove(kGradePointsFile) != FileSystem::Removal::busy) files.remove(kHoursFile);
   files.remove(kGpaFile);
   if (hours != kNoFile) files.close(hours);
 }

@@ -29,8 +29,9 @@ class DataFileStream final : public InputStream, public TextOutput {
  public:
   // A stream whose open failed.
   DataFileStream();
-  // A stream over `file`, opened by `files`; the stream now owns it.
-  DataFileStream(FileSystem& files, FileHandle file);
+  // A stream over `file`, opened by `files` as `name` (which outlives the
+  // stream); the stream now owns it. `created`: whether that open made it.
+  DataFileStream(FileSystem& files, FileHandle file, const char* name, bool created = false);
   // Closes the stream as close_data_file does, if it is still open.
   ~DataFileStream();
   // The reader reads through the stream's own source, which reads the
@@ -61,9 +62,13 @@ class DataFileStream final : public InputStream, public TextOutput {
   // Drops what is buffered and cuts the file to length 0: false when the
   // cut is refused, and on a failed stream.
   bool clear();
-  // Takes this program's lock on the file (FileSystem::lock); none on a
-  // failed stream. The lock is released when the stream is closed.
+  // Takes this program's lock on the file (FileSystem::lock), exclusive or
+  // shared, and tells whether the stream's name still gives the file; none
+  // on a failed stream. The lock is released when the stream is closed.
   FileSystem::Lock lock();
+  FileSystem::Lock lock_shared();
+  // Whether the open made the file (known in rewrite mode only).
+  bool created() const { return created_; }
 
   // Sends what is buffered to the file and releases it.
   void close();
@@ -87,6 +92,8 @@ class DataFileStream final : public InputStream, public TextOutput {
 
   FileSystem* files_ = nullptr;
   FileHandle file_ = kNoFile;
+  const char* name_ = "";
+  bool created_ = false;
   FileSource source_;
   std::array<char, kBufferSize> buffer_{};
   TextReader reader_;
@@ -116,11 +123,11 @@ inline constexpr int kMostLockTries = 100;
 // refusal, so a directory of the name stays. Writes nothing.
 // The deletions are made under the lock of HOURS that every addition takes,
 // so that none of them falls between an addition's opens and its writes.
-// HOURS is opened for that as an addition opens it (created when missing,
-// and then deleted with the others). When HOURS cannot be opened so, no
+// HOURS is opened for that in the to_delete mode (created when missing, and
+// then deleted with the others). When HOURS cannot be opened so, no
 // addition can open it either, and the files are deleted without the lock;
-// when another program holds the lock for longer than the wait, nothing is
-// deleted.
+// when another program holds the lock, or keeps GPTS from being deleted, for
+// longer than the wait, HOURS is not deleted (nor GPTS, in the first case).
 void delete_user_files();
 
 }  // namespace gpa

@@ -168,7 +168,7 @@ TEST_P(FileSystemContract, ADirectoryOfTheNameIsRefusedInEveryModeAndStays) {
     SCOPED_TRACE(static_cast<int>(mode));
     EXPECT_EQ(kNoFile, files().open("GPA", mode));
   }
-  EXPECT_FALSE(files().remove("GPA"));
+  EXPECT_EQ(FileSystem::Removal::refused, files().remove("GPA"));
   EXPECT_TRUE(place().is_directory("GPA"));
 }
 
@@ -189,10 +189,10 @@ TEST_P(FileSystemContract, CutTakesTheFileBackToALength) {
 TEST_P(FileSystemContract, RemoveDeletesByNameAndPassesOverWhatIsMissing) {
   place().put_file("GPTS", "9 ");
   place().put_file("GPTS.BAK", "kept");
-  EXPECT_TRUE(files().remove("GPTS"));
+  EXPECT_EQ(FileSystem::Removal::done, files().remove("GPTS"));
   EXPECT_EQ(std::nullopt, place().file("GPTS"));
   EXPECT_EQ("kept", place().file("GPTS.BAK"));
-  EXPECT_FALSE(files().remove("GPTS"));
+  EXPECT_EQ(FileSystem::Removal::refused, files().remove("GPTS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileSystemContract, ::testing::Values(true, false),

@@ -350,7 +350,10 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
       // No addition can open such a HOURS either: no lock is needed.
       {"HOURS refuses append: deleted without the lock",
        all,
-       [](MemoryFileSystem& f) { f.refuse_mode("HOURS", Mode::append); },
+       [](MemoryFileSystem& f) {
+         f.refuse_mode("HOURS", Mode::append);
+         f.refuse_mode("HOURS", Mode::to_delete);
+       },
        "f\ng\n",
        opening() + kMenuText,
        {},
