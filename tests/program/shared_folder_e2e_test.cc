@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(, OptionFRace,
 TEST(SharedFolder, OptionDShowsAWholeGpaWhileAnotherProgramReports) {
   TempDir dir;
   write_file(dir.file("GPA"), "2.92");
-  const int reports = kWindowsProgram ? 300 : 3000;
+  const int reports = 3000;
   std::string input;
   for (int i = 0; i < reports; ++i) input += i % 2 == 0 ? "e\n10\n4\ne\n" : "e\n35\n12\nc\n";
   std::atomic<bool> reporting{true};
