@@ -123,10 +123,14 @@ void delete_user_files() {
     // addition would lock now is another file.
     if (lock == FileSystem::Lock::busy || tries == kMostLockTries) return;
   }
-  // GPTS goes first: an addition that opens HOURS after HOURS is gone opens
-  // GPTS after it is gone too. A GPTS that another program kept open all
-  // the time keeps HOURS, so that the two still pair.
-  if (files.remove(kGradePointsFile) != FileSystem::Removal::busy) files.remove(kHoursFile);
+  // Under the lock GPTS goes first: an addition that opens HOURS after HOURS
+  // is gone opens GPTS after it is gone too. Without it (no HOURS could be
+  // held, maybe as another program holds it open) HOURS goes first. A file
+  // that another program kept open all the wait keeps the other one, so
+  // that the two still pair.
+  const char* const first = hours != kNoFile ? kGradePointsFile : kHoursFile;
+  const char* const second = hours != kNoFile ? kHoursFile : kGradePointsFile;
+  if (files.remove(first) != FileSystem::Removal::busy) files.remove(second);
   files.remove(kGpaFile);
   if (hours != kNoFile) files.close(hours);
 }

@@ -126,8 +126,9 @@ inline constexpr int kMostLockTries = 100;
 // HOURS is opened for that in the to_delete mode (created when missing, and
 // then deleted with the others). When HOURS cannot be opened so, no
 // addition can open it either, and the files are deleted without the lock;
-// when another program holds the lock, or keeps GPTS from being deleted, for
-// longer than the wait, HOURS is not deleted (nor GPTS, in the first case).
+// when another program holds the lock for longer than the wait, nothing is
+// deleted, and when it keeps GPTS or HOURS from being deleted that long
+// (Windows), the other one stays too.
 void delete_user_files();
 
 }  // namespace gpa
