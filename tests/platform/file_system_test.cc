@@ -291,8 +291,9 @@ TEST_P(FileSystemContract, ALockTellsWhetherTheNameStillGivesTheLockedFile) {
     EXPECT_EQ(removed || !c.deleted ? c.lock : FileSystem::Lock::held, files().lock(file, "HOURS"));
     EXPECT_EQ(2u, files().write(file, "4 ")) << "written all the same";
     files().close(file);
-    EXPECT_EQ(c.second_name && removed ? std::optional<std::string>("3 4 ") : std::nullopt,
-              c.second_name ? place().file("BACKUP") : std::nullopt);
+    if (c.second_name) {
+      EXPECT_EQ("3 4 ", place().file("BACKUP")) << "the other name gives the file";
+    }
     for (const char* name : {"HOURS", "BACKUP", "ELSEWHERE"}) files().remove(name);
   }
 }
