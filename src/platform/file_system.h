@@ -66,9 +66,11 @@ class FileSystem {
   // ask for a lock, never a read or a write. A lock that another holds is
   // waited for, up to about 10 seconds; a free one costs one call. Then tells
   // whether `name` still gives the locked file, following a symbolic link as
-  // an open does: a deletion of the name since the open (also of one name of
-  // several, or of the link) or another file under it now makes it deleted.
-  // The lock is released when the file is closed.
+  // an open does: a deletion since the open of the file's only name, or by
+  // remove() of one name of several or of the symbolic link, makes it
+  // deleted, also with another file under the name now. (On POSIX systems
+  // another program's deletion of one name of several can go unseen.) The
+  // lock is released when the file is closed.
   enum class Lock {
     held,     // this program has it
     deleted,  // this program has it, but `name` no longer gives the file:
@@ -80,10 +82,12 @@ class FileSystem {
   // Takes this program's shared lock on the open file: as lock(), but held
   // beside other shared locks, so that it keeps out only an exclusive one.
   virtual Lock lock_shared(FileHandle file, const char* name) = 0;
-  // Deletes the file `name` (a symbolic link itself, not what it points to).
-  // A directory of the name stays. Where an open file cannot be deleted while
-  // another program holds it open (Windows), the deletion is waited for, as a
-  // lock is.
+  // Deletes the file `name` (a symbolic link itself, not what it points to),
+  // so that a lock of it held open tells the deletion (on POSIX systems a
+  // file that keeps another name is marked for that with its sticky bit,
+  // which a regular file otherwise ignores). A directory of the name stays. Where an open file
+  // cannot be deleted while another program holds it open (Windows), the deletion is waited for, as
+  // a lock is.
   enum class Removal {
     done,     // the name is gone
     refused,  // the name stays, or there was none

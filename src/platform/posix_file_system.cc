@@ -54,23 +54,38 @@ std::int64_t now_ns() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Whether `name` gives the open file now: the same device and file number,
-// the name followed through a symbolic link as an open follows it. A name
-// that gives no file gives another one; when the open file cannot tell its
-// own number, it counts as named, as when nothing is checked. On Linux statx
-// asks for the file number alone, which costs a fraction of a whole fstat on
-// some file systems (a third of an addition's time on ext4); fstat and stat
-// where the system has no statx.
+// A deletion by remove() of a name of a file that keeps another name (a hard
+// link elsewhere, or the target of a symbolic link that is deleted) marks the
+// file first with the sticky bit, which a regular file otherwise ignores: the
+// count of names of the open file then tells the deletion of its only name,
+// the mark that of one of several, or of a link. Only a marked file costs the
+// look at the name itself.
+constexpr mode_t kNameDeleted = S_ISVTX;
+
+#ifdef STATX_INO
+bool same_file(const struct statx& a, const struct statx& b) {
+  return a.stx_ino == b.stx_ino && a.stx_dev_major == b.stx_dev_major &&
+         a.stx_dev_minor == b.stx_dev_minor;
+}
+#endif
+
+// Whether `name` still gives the open file: it has a name, and when it is
+// marked, `name` (followed through a symbolic link as an open follows it)
+// gives the same device and file number. When the open file cannot tell, it
+// counts as named, as when nothing is checked. On Linux statx asks for the
+// few fields alone, which costs a fraction of a whole fstat on some file
+// systems (a third of an addition's time on ext4); fstat and stat where the
+// system has no statx.
 bool still_named(int fd, const char* name) {
 #ifdef STATX_INO
   static bool no_statx = false;
   if (!no_statx) {
     struct statx open_file;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &open_file) == 0) {
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK | STATX_MODE | STATX_INO, &open_file) == 0) {
+      if ((open_file.stx_mask & STATX_NLINK) != 0 && open_file.stx_nlink == 0) return false;
+      if ((open_file.stx_mode & kNameDeleted) == 0) return true;
       struct statx named;
-      if (::statx(AT_FDCWD, name, 0, STATX_INO, &named) != 0) return false;
-      return named.stx_ino == open_file.stx_ino && named.stx_dev_major == open_file.stx_dev_major &&
-             named.stx_dev_minor == open_file.stx_dev_minor;
+      return ::statx(AT_FDCWD, name, 0, STATX_INO, &named) == 0 && same_file(named, open_file);
     }
     if (errno != ENOSYS) return true;
     no_statx = true;
@@ -78,9 +93,27 @@ bool still_named(int fd, const char* name) {
 #endif
   struct stat open_file;
   if (::fstat(fd, &open_file) != 0) return true;
+  if (open_file.st_nlink == 0) return false;
+  if ((open_file.st_mode & kNameDeleted) == 0) return true;
   struct stat named;
   return ::stat(name, &named) == 0 && named.st_ino == open_file.st_ino &&
          named.st_dev == open_file.st_dev;
+}
+
+// Marks the file that `name` gives when it outlives the deletion of `name`.
+// A file of another owner cannot be marked; its deletion is then told only
+// by its count of names.
+void mark_before_deletion(const char* name) {
+  struct stat entry;
+  if (::lstat(name, &entry) != 0) return;
+  if (S_ISLNK(entry.st_mode)) {
+    if (::stat(name, &entry) != 0) return;
+  } else if (entry.st_nlink < 2) {
+    return;
+  }
+  if (S_ISREG(entry.st_mode) && (entry.st_mode & kNameDeleted) == 0) {
+    ::chmod(name, (entry.st_mode & 07777) | kNameDeleted);
+  }
 }
 
 // Tries to take the lock (`how`: LOCK_EX or LOCK_SH) without waiting: 0, or
@@ -193,8 +226,9 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // A file that is open is deleted all the same: an addition that holds it
-  // tells that by its lock.
+  // tells that by its lock, from the count of names or the mark.
   Removal remove(const char* name) override {
+    mark_before_deletion(name);
     return ::unlink(name) == 0 ? Removal::done : Removal::refused;
   }
 };
