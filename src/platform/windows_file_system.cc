@@ -86,12 +86,8 @@ bool while_shared(Attempt attempt) {
 }
 
 // Whether `name` gives the open `file` now: the same volume and file number.
+// A file waiting for its deletion opens under no name.
 bool still_named(HANDLE file, const char* name) {
-  FILE_STANDARD_INFO standard;
-  if (::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) &&
-      (standard.DeletePending || standard.NumberOfLinks == 0)) {
-    return false;
-  }
   BY_HANDLE_FILE_INFORMATION locked;
   if (!::GetFileInformationByHandle(file, &locked)) return true;
   const HANDLE named = ::CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING,
@@ -192,9 +188,9 @@ class WindowsFileSystem final : public FileSystem {
 
   // A deleted file keeps its name while any handle to it is open, marked as
   // waiting for deletion, or (under wine) stays under its name with no mark
-  // at all; a symbolic link of the name may point elsewhere now. Only the
-  // first shows here: the opens of this program keep the deletion out
-  // instead, and the name is compared by file number.
+  // at all; a symbolic link of the name may point elsewhere now. The opens of
+  // this program keep the deletion out instead, and the name is compared by
+  // file number, which tells the rest.
   Lock lock(FileHandle file, const char* name) override {
     return lock_as(handle_of(file), name, LOCKFILE_EXCLUSIVE_LOCK);
   }
