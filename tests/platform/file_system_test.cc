@@ -298,6 +298,22 @@ TEST_P(FileSystemContract, ALockTellsWhetherTheNameStillGivesTheLockedFile) {
   }
 }
 
+// A second name kept from a deleted HOURS and made HOURS again gives the
+// file that is locked through it.
+TEST_P(FileSystemContract, ABackupNamedAgainIsTheLockedFile) {
+  place().put_file("HOURS", "3 ");
+  ASSERT_TRUE(place().put_link("BACKUP", "HOURS"));
+  ASSERT_EQ(FileSystem::Removal::done, files().remove("HOURS"));
+  ASSERT_TRUE(place().put_link("HOURS", "BACKUP"));
+  const FileHandle file = files().open("HOURS", Mode::append);
+  ASSERT_NE(kNoFile, file);
+  EXPECT_EQ(FileSystem::Lock::held, files().lock(file, "HOURS"));
+  files().write(file, "4 ");
+  files().close(file);
+  EXPECT_EQ("3 4 ", place().file("BACKUP"));
+  for (const char* name : {"HOURS", "BACKUP"}) files().remove(name);
+}
+
 TEST_P(FileSystemContract, SharedLocksAreHeldTogether) {
   place().put_file("GPA", "2.50");
   const FileHandle first = files().open("GPA", Mode::read_existing);
