@@ -44,11 +44,20 @@ bool calculate_gpa() {
   // text that the file takes only in part is cut back out. When GPA cannot
   // be opened, locked or cut, it stays as it was and the report stands on
   // the console only. On a file system without locks it is cut and written
-  // all the same.
+  // all the same. A GPA that this report made and could not store its text
+  // in is deleted again, under the lock: where there was no GPA there stays
+  // none, rather than an empty one.
   DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-  if (file.lock() != FileSystem::Lock::busy && file.truncate()) {
+  const FileSystem::Lock lock = file.lock();
+  bool stored = false;
+  if (lock != FileSystem::Lock::busy && file.truncate()) {
     write_fixed(file, gpa, places);
-    if (!file.flush()) file.truncate();
+    stored = file.flush();
+    if (!stored) file.truncate();
+  }
+  if (!stored && file.created() &&
+      (lock == FileSystem::Lock::held || lock == FileSystem::Lock::unsupported)) {
+    file_system().remove(kGpaFile);
   }
   return true;
 }  // GPA closes here

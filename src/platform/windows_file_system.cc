@@ -10,9 +10,15 @@
 namespace gpa {
 namespace {
 
-// Nobody is locked out: other programs may read, write and delete the file
-// while it is open, as on other systems.
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Other programs may read and write a data file while this one has it open,
+// but not delete it: a file deleted while it is open may stay under its name
+// and show no sign of the deletion (wine), so that what is written to it is
+// lost at its last close. Option F's hold on HOURS (to_delete) shares the
+// deletion alone, and asks for it: while it is open no other open of HOURS
+// but another to_delete is let in, and none of them may be open when it is
+// made. An open that another keeps out is tried again, as a lock is.
+constexpr DWORD kShareData = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kShareAll = kShareData | FILE_SHARE_DELETE;
 
 // What each mode asks for. OPEN_ALWAYS creates a missing file and opens an
 // existing one, and never replaces one whose open is refused. append asks
@@ -22,14 +28,19 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 struct OpenRequest {
   DWORD access;
   DWORD disposition;
+  DWORD share = kShareData;
 };
 
 OpenRequest request(data_file_mode mode) {
   switch (mode) {
     case data_file_mode::append:
       return {FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE, OPEN_ALWAYS};
+    case data_file_mode::to_delete:
+      return {FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE | DELETE, OPEN_ALWAYS, kShareAll};
+    // A report deletes a GPA that it made and could not store its text in
+    // while it holds the file (and its lock).
     case data_file_mode::replace:
-      return {GENERIC_WRITE, OPEN_ALWAYS};
+      return {GENERIC_WRITE, OPEN_ALWAYS, kShareAll};
     case data_file_mode::read_or_create:
       return {GENERIC_READ, OPEN_ALWAYS};
     case data_file_mode::read_existing:
@@ -55,10 +66,41 @@ bool ordinary_file(HANDLE file) {
 // program's reading or writing of the file, only another lock of it.
 constexpr DWORD kLockAtHigh = 0x7fffffff;
 
-bool try_lock(HANDLE file, DWORD& error) {
+// Calls `attempt` (true when done) until it is done or fails for another
+// reason than a sharing violation, for at most `wait_ms`: false when another
+// program's open kept it out all the time.
+template <typename Attempt>
+bool while_shared(ULONGLONG wait_ms, Attempt attempt) {
+  if (attempt() || ::GetLastError() != ERROR_SHARING_VIOLATION) return true;
+  const ULONGLONG start = ::GetTickCount64();
+  do {
+    ::Sleep(1);
+    if (attempt() || ::GetLastError() != ERROR_SHARING_VIOLATION) return true;
+  } while (::GetTickCount64() - start < wait_ms);
+  return false;
+}
+
+// Whether `name` gives the open `file` now: the same volume and file number.
+// A file waiting for its deletion opens under no name.
+bool still_named(HANDLE file, const char* name) {
+  BY_HANDLE_FILE_INFORMATION locked;
+  if (!::GetFileInformationByHandle(file, &locked)) return true;
+  const HANDLE named = ::CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION now;
+  const bool same = ::GetFileInformationByHandle(named, &now) &&
+                    now.dwVolumeSerialNumber == locked.dwVolumeSerialNumber &&
+                    now.nFileIndexHigh == locked.nFileIndexHigh &&
+                    now.nFileIndexLow == locked.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
+}
+
+bool try_lock(HANDLE file, DWORD how, DWORD& error) {
   OVERLAPPED at{};
   at.OffsetHigh = kLockAtHigh;
-  if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+  if (::LockFileEx(file, how | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
     return true;
   }
   error = ::GetLastError();
@@ -79,11 +121,19 @@ bool cut_to(HANDLE file, std::uint64_t length) {
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, data_file_mode mode) override {
+  // OPEN_ALWAYS tells whether the file was there.
+  FileHandle open(const char* name, data_file_mode mode, bool* created) override {
     const OpenRequest asked = request(mode);
-    const HANDLE file = ::CreateFileA(name, asked.access, kShareAll, nullptr, asked.disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    while_shared(wait_ms(), [&] {
+      file = ::CreateFileA(name, asked.access, asked.share, nullptr, asked.disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      return file != INVALID_HANDLE_VALUE;
+    });
     if (file == INVALID_HANDLE_VALUE) return kNoFile;
+    if (created != nullptr) {
+      *created = asked.disposition == OPEN_ALWAYS && ::GetLastError() != ERROR_ALREADY_EXISTS;
+    }
     // A directory never opens without backup semantics; a device or a pipe
     // does, and is no data file to read. For writing it is taken, as on
     // other systems.
@@ -119,7 +169,7 @@ class WindowsFileSystem final : public FileSystem {
   // cut goes through a second handle to the same open file, not through its
   // name.
   bool cut(FileHandle file, std::uint64_t length) override {
-    const HANDLE writer = ::ReOpenFile(handle_of(file), GENERIC_WRITE, kShareAll, 0);
+    const HANDLE writer = ::ReOpenFile(handle_of(file), GENERIC_WRITE, kShareData, 0);
     if (writer == INVALID_HANDLE_VALUE) return false;
     const bool done = cut_to(writer, length);
     ::CloseHandle(writer);
@@ -133,29 +183,16 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   // A deleted file keeps its name while any handle to it is open, marked as
-  // waiting for deletion, or (under wine) loses it at once and counts no
-  // names: either way it is no longer the one the name gives.
-  Lock lock(FileHandle file) override {
-    const HANDLE handle = handle_of(file);
-    DWORD error = 0;
-    bool locked = try_lock(handle, error);
-    if (!locked && error == ERROR_LOCK_VIOLATION) {
-      const ULONGLONG start = ::GetTickCount64();
-      const auto wait_ms = static_cast<ULONGLONG>(lock_wait_ns() / 1'000'000);
-      do {
-        ::Sleep(1);
-        locked = try_lock(handle, error);
-      } while (!locked && error == ERROR_LOCK_VIOLATION && ::GetTickCount64() - start < wait_ms);
-      if (!locked && error == ERROR_LOCK_VIOLATION) return Lock::busy;
-    }
-    if (!locked) return Lock::unsupported;
-    locked_ = handle;
-    FILE_STANDARD_INFO standard;
-    if (::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
-        (standard.DeletePending || standard.NumberOfLinks == 0)) {
-      return Lock::deleted;
-    }
-    return Lock::held;
+  // waiting for deletion, or (under wine) stays under its name with no mark
+  // at all; a symbolic link of the name may point elsewhere now. The opens of
+  // this program keep the deletion out instead, and the name is compared by
+  // file number, which tells the rest.
+  Lock lock(FileHandle file, const char* name) override {
+    return lock_as(handle_of(file), name, LOCKFILE_EXCLUSIVE_LOCK);
+  }
+
+  Lock lock_shared(FileHandle file, const char* name) override {
+    return lock_as(handle_of(file), name, 0);
   }
 
   // The system releases a lock when its handle is closed, but at a time of
@@ -171,9 +208,38 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   // A directory of the name stays, and the system refuses a read-only file.
-  bool remove(const char* name) override { return ::DeleteFileA(name) != 0; }
+  // A file that another open of this program holds is waited for.
+  Removal remove(const char* name) override {
+    bool deleted = false;
+    if (!while_shared(wait_ms(), [&] { return deleted = ::DeleteFileA(name) != 0; }))
+      return Removal::busy;
+    return deleted ? Removal::done : Removal::refused;
+  }
 
  private:
+  // The lock's wait in milliseconds: also that of an open or a deletion that
+  // another program's open keeps out.
+  ULONGLONG wait_ms() const { return static_cast<ULONGLONG>(lock_wait_ns() / 1'000'000); }
+
+  // Takes the lock (`how`: LOCKFILE_EXCLUSIVE_LOCK, or 0 for a shared one),
+  // waiting while another program holds it, then asks whether `name` still
+  // gives the file.
+  Lock lock_as(HANDLE handle, const char* name, DWORD how) {
+    DWORD error = 0;
+    bool locked = try_lock(handle, how, error);
+    if (!locked && error == ERROR_LOCK_VIOLATION) {
+      const ULONGLONG start = ::GetTickCount64();
+      do {
+        ::Sleep(1);
+        locked = try_lock(handle, how, error);
+      } while (!locked && error == ERROR_LOCK_VIOLATION && ::GetTickCount64() - start < wait_ms());
+      if (!locked && error == ERROR_LOCK_VIOLATION) return Lock::busy;
+    }
+    if (!locked) return Lock::unsupported;
+    locked_ = handle;
+    return still_named(handle, name) ? Lock::held : Lock::deleted;
+  }
+
   // The handle that holds this program's lock: the program holds one lock at
   // a time.
   HANDLE locked_ = INVALID_HANDLE_VALUE;

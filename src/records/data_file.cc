@@ -18,7 +18,9 @@ std::size_t DataFileStream::FileSource::read(char* buffer, std::size_t size) {
 
 DataFileStream::DataFileStream(const char* name, data_file_mode mode)
     : files_(file_system()),
-      file_(files_.open(name, mode)),
+      name_(name),
+      // Only a report needs to know whether it made GPA.
+      file_(files_.open(name, mode, mode == data_file_mode::replace ? &created_ : nullptr)),
       source_(*this),
       reader_(source_, buffer_.data(), buffer_.size()) {
   if (file_ == kNoFile) set_failed();
@@ -80,7 +82,12 @@ bool DataFileStream::truncate() {
 
 FileSystem::Lock DataFileStream::lock() {
   if (file_ == kNoFile) return FileSystem::Lock::unsupported;
-  return files_.lock(file_);
+  return files_.lock(file_, name_);
+}
+
+FileSystem::Lock DataFileStream::lock_shared() {
+  if (file_ == kNoFile) return FileSystem::Lock::unsupported;
+  return files_.lock_shared(file_, name_);
 }
 
 DataFileStream open_data_file(const char* name, data_file_mode mode) {
@@ -98,11 +105,19 @@ bool delete_user_files() {
   LockedFiles locked;
   // When HOURS cannot be opened, no addition can open it either: the files
   // are deleted without the lock.
-  if (lock_hours(locked, LockedFiles::hours_only) == HoursLock::busy) return true;
+  const HoursLock hours = lock_hours(locked, LockedFiles::hours_only);
+  if (hours == HoursLock::busy) return true;
   FileSystem& files = file_system();
   const HeldInterruptions held;  // Ctrl-C and the like wait for all three deletions
-  files.remove(kGradePointsFile);
-  files.remove(kHoursFile);
+  // Under the lock GPTS goes first: an addition that opens HOURS after HOURS
+  // is gone opens GPTS after it is gone too. Without it (no HOURS could be
+  // held, maybe as another program holds it open) HOURS goes first. A file
+  // that another program kept open all the wait keeps the other one, so
+  // that the two still pair.
+  const bool hours_held = hours == HoursLock::held;
+  const char* const first = hours_held ? kGradePointsFile : kHoursFile;
+  const char* const second = hours_held ? kHoursFile : kGradePointsFile;
+  if (files.remove(first) != FileSystem::Removal::busy) files.remove(second);
   files.remove(kGpaFile);
   return true;
 }  // the HOURS it locked closes here, and releases the lock

@@ -27,7 +27,7 @@ inline constexpr const char* kGpaFile = "GPA";
 // once its lock is held).
 class DataFileStream final : public InputStream, public TextOutput {
  public:
-  // Opens `name` as open_data_file does.
+  // Opens `name` as open_data_file does; `name` outlives the stream.
   DataFileStream(const char* name, data_file_mode mode);
   // Closes the stream with close_data_file.
   ~DataFileStream();
@@ -57,9 +57,14 @@ class DataFileStream final : public InputStream, public TextOutput {
   // Drops what is buffered and cuts the file to length 0: false when the
   // cut is refused, and on a failed stream.
   bool truncate();
-  // Takes this program's lock on the file (FileSystem::lock); unsupported on
-  // a failed stream. The lock is released when the stream is closed.
+  // Takes this program's lock on the file (FileSystem::lock), exclusive or
+  // shared, and tells whether the stream's name still gives the file;
+  // unsupported on a failed stream. The lock is released when the stream is
+  // closed.
   FileSystem::Lock lock();
+  FileSystem::Lock lock_shared();
+  // Whether the open made the file (known in replace mode only).
+  bool created() const { return created_; }
 
   static constexpr std::size_t kBufferSize = 512;
 
@@ -80,6 +85,8 @@ class DataFileStream final : public InputStream, public TextOutput {
   };
 
   FileSystem& files_;
+  const char* name_;
+  bool created_ = false;
   FileHandle file_;
   FileSource source_;
   std::array<char, kBufferSize> buffer_{};
@@ -110,11 +117,13 @@ void close_data_file(DataFileStream& file);
 // goes on: returns true.
 // The deletions are made under the lock of HOURS that every addition takes
 // (records/hours_lock.h), so that none of them falls between an addition's
-// opens and its writes. HOURS is opened for that as an addition opens it
+// opens and its writes. HOURS is opened for that in the to_delete mode
 // (created when missing, and then deleted with the others). When HOURS cannot
 // be opened so, no addition can open it either, and the files are deleted
 // without the lock; when another program holds the lock for longer than the
-// wait, or HOURS keeps being deleted under the lock, nothing is deleted.
+// wait, or HOURS keeps being deleted under the lock, nothing is deleted, and
+// when another program keeps GPTS or HOURS from being deleted that long
+// (Windows), the other one stays too.
 bool delete_user_files();
 
 }  // namespace gpa

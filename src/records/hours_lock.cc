@@ -4,7 +4,10 @@ namespace gpa {
 
 HoursLock lock_hours(LockedFiles& locked, LockedFiles::Files which) {
   for (int tries = 1;; ++tries) {
-    locked.hours.emplace(kHoursFile, data_file_mode::append);
+    // Option F holds HOURS in the mode that lets it delete the file it holds.
+    locked.hours.emplace(kHoursFile, which == LockedFiles::hours_and_points
+                                         ? data_file_mode::append
+                                         : data_file_mode::to_delete);
     if (locked.hours->failed()) return HoursLock::no_hours;
     if (which == LockedFiles::hours_and_points) {
       locked.points.emplace(kGradePointsFile, data_file_mode::append);

@@ -31,8 +31,9 @@ enum class HoursLock {
 // that was locked keeps turning out deleted.
 inline constexpr int kMostLockTries = 100;
 
-// Opens HOURS and, for hours_and_points, GPTS into `locked`, both in append
-// mode and both before either is written, then takes the lock of HOURS
+// Opens HOURS and, for hours_and_points, GPTS into `locked`, both before
+// either is written (in append mode; HOURS alone, for option F, in to_delete
+// mode), then takes the lock of HOURS
 // (FileSystem::lock: a bounded wait for a lock that another program holds).
 // When the HOURS it locked has lost its name, deleted after the open by
 // another program's option F, whatever is written to it would be lost: the

@@ -1,6 +1,7 @@
 #include "records/listings.h"
 
 #include "console/world.h"
+#include "records/hours_lock.h"
 
 namespace gpa {
 namespace {
@@ -29,13 +30,24 @@ bool display_grade_points() { return display_records("\nGrade Points\n\n", kGrad
 
 bool display_hours() { return display_records("\nHours\n\n", kHoursFile); }
 
+// GPA is read under its shared lock, which waits while a report rewrites it:
+// what is shown is one whole GPA text, the one before the report or the one
+// after it. A GPA deleted while the lock was waited for is opened again; one
+// whose lock another program held all the wait counts as one that cannot be
+// opened. Without locks GPA is read as it is.
 bool display_previous_gpa() {
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
-  if (file.failed()) return end_with("\nUnable to open GPA data file\n");
-  console_output().write("\n");
-  list_file(file);
-  console_output().write("\n");
-  return true;
+  for (int tries = 1;; ++tries) {
+    DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
+    const FileSystem::Lock lock = file.lock_shared();
+    if (lock == FileSystem::Lock::deleted && tries < kMostLockTries) continue;
+    if (file.failed() || lock == FileSystem::Lock::busy || lock == FileSystem::Lock::deleted) {
+      return end_with("\nUnable to open GPA data file\n");
+    }
+    console_output().write("\n");
+    list_file(file);
+    console_output().write("\n");
+    return true;
+  }
 }
 
 }  // namespace gpa

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +19,10 @@
 namespace gpa::testing {
 namespace {
 
+// Whether an open data file keeps its deletion out (Windows: every mode but
+// to_delete and replace), and an open to_delete keeps the other modes out.
+constexpr bool kOpenFilesKeepDeletionOut = GPA_TESTS_ON_WINDOWS != 0;
+
 // A file system under test, with a way to set up and look at its names.
 class Place {
  public:
@@ -25,6 +30,10 @@ class Place {
   virtual FileSystem& files() = 0;
   virtual void put_file(const std::string& name, const std::string& bytes) = 0;
   virtual void put_directory(const std::string& name) = 0;
+  // A second name for `existing`; a symbolic link to `target`. False when
+  // the system would not make it.
+  virtual bool put_link(const std::string& name, const std::string& existing) = 0;
+  virtual bool put_symbolic_link(const std::string& name, const std::string& target) = 0;
   virtual std::optional<std::string> file(const std::string& name) = 0;
   virtual bool is_directory(const std::string& name) = 0;
 };
@@ -40,6 +49,16 @@ class NativePlace final : public Place {
     write_file(name, bytes);
   }
   void put_directory(const std::string& name) override { std::filesystem::create_directory(name); }
+  bool put_link(const std::string& name, const std::string& existing) override {
+    std::error_code error;
+    std::filesystem::create_hard_link(existing, name, error);
+    return !error;
+  }
+  bool put_symbolic_link(const std::string& name, const std::string& target) override {
+    std::error_code error;
+    std::filesystem::create_symlink(target, name, error);
+    return !error;
+  }
   std::optional<std::string> file(const std::string& name) override {
     if (!std::filesystem::is_regular_file(name)) return std::nullopt;
     return read_file(name);
@@ -55,11 +74,22 @@ class NativePlace final : public Place {
 
 class MemoryPlace final : public Place {
  public:
+  MemoryPlace() {
+    if (kOpenFilesKeepDeletionOut) files_.as_on_windows();
+  }
   FileSystem& files() override { return files_; }
   void put_file(const std::string& name, const std::string& bytes) override {
     files_.put_file(name, bytes);
   }
   void put_directory(const std::string& name) override { files_.put_directory(name); }
+  bool put_link(const std::string& name, const std::string& existing) override {
+    files_.put_link(name, existing);
+    return true;
+  }
+  bool put_symbolic_link(const std::string& name, const std::string& target) override {
+    files_.put_symbolic_link(name, target);
+    return true;
+  }
   std::optional<std::string> file(const std::string& name) override { return files_.file(name); }
   bool is_directory(const std::string& name) override { return files_.is_directory(name); }
 
@@ -173,7 +203,7 @@ TEST_P(FileSystemContract, ADirectoryOfTheNameIsRefusedInEveryModeAndStays) {
     SCOPED_TRACE(static_cast<int>(mode));
     EXPECT_EQ(kNoFile, files().open("GPA", mode));
   }
-  EXPECT_FALSE(files().remove("GPA"));
+  EXPECT_EQ(FileSystem::Removal::refused, files().remove("GPA"));
   EXPECT_TRUE(place().is_directory("GPA"));
 }
 
@@ -194,10 +224,134 @@ TEST_P(FileSystemContract, CutTakesTheFileBackToALength) {
 TEST_P(FileSystemContract, RemoveDeletesByNameAndPassesOverWhatIsMissing) {
   place().put_file("GPTS", "9 ");
   place().put_file("GPTS.BAK", "kept");
-  EXPECT_TRUE(files().remove("GPTS"));
+  EXPECT_EQ(FileSystem::Removal::done, files().remove("GPTS"));
   EXPECT_EQ(std::nullopt, place().file("GPTS"));
   EXPECT_EQ("kept", place().file("GPTS.BAK"));
-  EXPECT_FALSE(files().remove("GPTS"));
+  EXPECT_EQ(FileSystem::Removal::refused, files().remove("GPTS"));
+}
+
+TEST_P(FileSystemContract, OpenTellsWhetherItMadeTheFile) {
+  for (const Mode mode :
+       {Mode::append, Mode::replace, Mode::read_or_create, Mode::read_existing, Mode::to_delete}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    for (const bool there : {false, true}) {
+      if (there) place().put_file("GPA", "2.50");
+      bool created = !there;
+      const FileHandle file = files().open("GPA", mode, &created);
+      if (!there && mode == Mode::read_existing) {
+        EXPECT_EQ(kNoFile, file);
+        continue;
+      }
+      ASSERT_NE(kNoFile, file);
+      EXPECT_EQ(!there, created);
+      files().close(file);
+      files().remove("GPA");
+    }
+  }
+}
+
+// After the lock, whether the name still gives the locked file: a name of
+// the file deleted, a symbolic link followed, deleted, or another file under
+// the name now. Where an open file keeps its deletion out, the deletion is
+// busy and the file keeps the name.
+TEST_P(FileSystemContract, ALockTellsWhetherTheNameStillGivesTheLockedFile) {
+  static const struct {
+    const char* row;
+    bool link;              // HOURS a symbolic link to ELSEWHERE
+    bool second_name;       // BACKUP a second name of HOURS
+    bool deleted;           // HOURS deleted after the open
+    bool another;           // then a new file made under the name
+    FileSystem::Lock lock;  // when the deletion was made
+  } kCases[] = {
+      {"still there", false, false, false, false, FileSystem::Lock::held},
+      {"a second name kept, HOURS deleted", false, true, true, false, FileSystem::Lock::deleted},
+      {"a symbolic link", true, false, false, false, FileSystem::Lock::held},
+      {"the symbolic link deleted", true, false, true, false, FileSystem::Lock::deleted},
+      {"the link deleted, a file under the name", true, false, true, true,
+       FileSystem::Lock::deleted},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    place().put_file(c.link ? "ELSEWHERE" : "HOURS", "3 ");
+    if (c.link && !place().put_symbolic_link("HOURS", "ELSEWHERE")) {
+      std::printf("%s: skipped, this system made no symbolic link\n", c.row);
+      files().remove("ELSEWHERE");
+      continue;
+    }
+    if (c.second_name) {
+      ASSERT_TRUE(place().put_link("BACKUP", "HOURS"));
+    }
+    const FileHandle file = files().open("HOURS", Mode::append);
+    ASSERT_NE(kNoFile, file);
+    bool removed = false;
+    if (c.deleted) {
+      const FileSystem::Removal removal = files().remove("HOURS");
+      // A symbolic link is not the open file.
+      EXPECT_EQ(kOpenFilesKeepDeletionOut && !c.link ? FileSystem::Removal::busy
+                                                     : FileSystem::Removal::done,
+                removal);
+      removed = removal == FileSystem::Removal::done;
+      if (removed && c.another) place().put_file("HOURS", "");
+    }
+    EXPECT_EQ(removed || !c.deleted ? c.lock : FileSystem::Lock::held, files().lock(file, "HOURS"));
+    EXPECT_EQ(2u, files().write(file, "4 ")) << "written all the same";
+    files().close(file);
+    if (c.second_name) {
+      EXPECT_EQ("3 4 ", place().file("BACKUP")) << "the other name gives the file";
+    }
+    for (const char* name : {"HOURS", "BACKUP", "ELSEWHERE"}) files().remove(name);
+  }
+}
+
+// A second name kept from a deleted HOURS and made HOURS again gives the
+// file that is locked through it.
+TEST_P(FileSystemContract, ABackupNamedAgainIsTheLockedFile) {
+  place().put_file("HOURS", "3 ");
+  ASSERT_TRUE(place().put_link("BACKUP", "HOURS"));
+  ASSERT_EQ(FileSystem::Removal::done, files().remove("HOURS"));
+  ASSERT_TRUE(place().put_link("HOURS", "BACKUP"));
+  const FileHandle file = files().open("HOURS", Mode::append);
+  ASSERT_NE(kNoFile, file);
+  EXPECT_EQ(FileSystem::Lock::held, files().lock(file, "HOURS"));
+  files().write(file, "4 ");
+  files().close(file);
+  EXPECT_EQ("3 4 ", place().file("BACKUP"));
+  for (const char* name : {"HOURS", "BACKUP"}) files().remove(name);
+}
+
+TEST_P(FileSystemContract, SharedLocksAreHeldTogether) {
+  place().put_file("GPA", "2.50");
+  const FileHandle first = files().open("GPA", Mode::read_existing);
+  const FileHandle second = files().open("GPA", Mode::read_existing);
+  ASSERT_NE(kNoFile, first);
+  ASSERT_NE(kNoFile, second);
+  EXPECT_EQ(FileSystem::Lock::held, files().lock_shared(first, "GPA"));
+  EXPECT_EQ(FileSystem::Lock::held, files().lock_shared(second, "GPA"));
+  files().close(first);
+  files().close(second);
+}
+
+// Option F's hold on HOURS, beside an addition's open of it (each waited
+// for as long as a lock where it is kept out).
+TEST_P(FileSystemContract, AHoldToDeleteAndTheOtherOpensKeepEachOtherOut) {
+  place().put_file("HOURS", "3 ");
+  const FileHandle adding = files().open("HOURS", Mode::append);
+  ASSERT_NE(kNoFile, adding);
+  const FileHandle held = files().open("HOURS", Mode::to_delete);
+  EXPECT_EQ(kOpenFilesKeepDeletionOut, held == kNoFile);
+  if (held != kNoFile) files().close(held);
+  files().close(adding);
+
+  const FileHandle deleting = files().open("HOURS", Mode::to_delete);
+  ASSERT_NE(kNoFile, deleting);
+  const FileHandle listing = files().open("HOURS", Mode::read_or_create);
+  EXPECT_EQ(kOpenFilesKeepDeletionOut, listing == kNoFile);
+  if (listing != kNoFile) files().close(listing);
+  // The hold itself lets the file be deleted, under its lock.
+  EXPECT_EQ(FileSystem::Lock::held, files().lock(deleting, "HOURS"));
+  EXPECT_EQ(FileSystem::Removal::done, files().remove("HOURS"));
+  files().close(deleting);
+  EXPECT_EQ(std::nullopt, place().file("HOURS"));
 }
 
 // replace keeps what the file holds until it is cut; after the cut the file
@@ -227,16 +381,16 @@ TEST_P(FileSystemContract, TheLockIsHadOnceAtATimeAndTellsADeletedFile) {
   const FileHandle second = files().open("HOURS", Mode::append);
   ASSERT_NE(kNoFile, first);
   ASSERT_NE(kNoFile, second);
-  EXPECT_EQ(FileSystem::Lock::held, files().lock(first));
-  EXPECT_EQ(FileSystem::Lock::busy, files().lock(second));
+  EXPECT_EQ(FileSystem::Lock::held, files().lock(first, "HOURS"));
+  EXPECT_EQ(FileSystem::Lock::busy, files().lock(second, "HOURS"));
   files().close(first);
-  EXPECT_EQ(FileSystem::Lock::held, files().lock(second));
+  EXPECT_EQ(FileSystem::Lock::held, files().lock(second, "HOURS"));
   files().close(second);
   if (!GPA_TESTS_ON_WINDOWS) {
     const FileHandle deleted = files().open("HOURS", Mode::append);
     ASSERT_NE(kNoFile, deleted);
-    EXPECT_TRUE(files().remove("HOURS"));
-    EXPECT_EQ(FileSystem::Lock::deleted, files().lock(deleted));
+    EXPECT_EQ(FileSystem::Removal::done, files().remove("HOURS"));
+    EXPECT_EQ(FileSystem::Lock::deleted, files().lock(deleted, "HOURS"));
     files().close(deleted);
   }
   files().set_lock_wait_ns(previous);

@@ -129,7 +129,7 @@ TEST_F(NativeLock, ALockHeldElsewhereIsWaitedForUpToTheBoundAndNoLonger) {
 
   const std::optional<long> switches_before = voluntary_switches();
   const Clock::time_point start = Clock::now();
-  const FileSystem::Lock got = files.lock(file);
+  const FileSystem::Lock got = files.lock(file, "HOURS");
   const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
   const std::optional<long> switches_after = voluntary_switches();
   files.close(file);
@@ -159,7 +159,8 @@ TEST_F(NativeLock, AFileDeletedDuringTheWaitIsToldOnceTheLockIsHad) {
     const FileHandle file = files.open("HOURS", data_file_mode::append);
     ASSERT_NE(kNoFile, file);
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held, files.lock(file));
+    EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held,
+              files.lock(file, "HOURS"));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250)) << "not waited for";
     files.close(file);
     files.remove("HOURS");
@@ -187,10 +188,10 @@ TEST_F(NativeLock, WhereStatxIsRefusedTheCountOfNamesComesFromFstat) {
     }
     FileSystem& files = native_file_system();
     const FileHandle file = files.open("HOURS", data_file_mode::append);
-    if (file == kNoFile || !files.remove("HOURS")) ::_exit(4);
+    if (file == kNoFile || files.remove("HOURS") != FileSystem::Removal::done) ::_exit(4);
     struct stat status;
     if (::fstat(static_cast<int>(file), &status) != 0) ::_exit(5);
-    const FileSystem::Lock got = files.lock(file);
+    const FileSystem::Lock got = files.lock(file, "HOURS");
     ::_exit(got == FileSystem::Lock::deleted ? 0 : got == FileSystem::Lock::held ? 1 : 2);
   }
   int status = 0;

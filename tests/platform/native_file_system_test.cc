@@ -86,7 +86,8 @@ TEST_F(ReadOnlyFileTest, TheReadModesReadIt) {
 
 TEST_F(ReadOnlyFileTest, ItsDeletionIsAsTheSystemHasIt) {
   FileSystem& files = native_file_system();
-  EXPECT_EQ(!kReadOnlyFilesStay, files.remove("GPA"));
+  EXPECT_EQ(kReadOnlyFilesStay ? FileSystem::Removal::refused : FileSystem::Removal::done,
+            files.remove("GPA"));
   EXPECT_EQ(kReadOnlyFilesStay, fs::exists("GPA"));
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "records/data_file.h"
 #include "records/hours_lock.h"
 #include "support/in_process.h"
 #include "support/memory_file_system.h"
@@ -33,6 +34,18 @@ const std::string kNoPoints = "\nUnable to create grade points data file\n";
 // What option F of another program does.
 void delete_all(MemoryFileSystem& files) {
   for (const char* name : {"GPTS", "HOURS", "GPA"}) files.remove(name);
+}
+
+// Another program opens `name` in `mode` right before this one's next call
+// of `kind` on `at`, and closes it right before this one's next deletion of
+// `until`.
+void hold_open_until(MemoryFileSystem& files, const char* name, data_file_mode mode,
+                     MemoryFileSystem::Call::Kind kind, const char* at, const char* until) {
+  files.before_call(kind, at, [=](MemoryFileSystem& o) {
+    const FileHandle held = o.open(name, mode);
+    o.before_call(MemoryFileSystem::Call::kRemove, until,
+                  [held](MemoryFileSystem& later) { later.close(held); });
+  });
 }
 
 struct Files {
@@ -290,6 +303,26 @@ TEST(DataFileFaults, ListingsShowWhatCanBeReadAndChangeNothing) {
        opening() + "\nUnable to open GPA data file\n",
        {},
        1},
+      // D reads GPA under its shared lock, which a report's lock keeps out.
+      {"D: another program's report holds the lock of GPA for ever",
+       {{}, {}, "3.00"},
+       [](MemoryFileSystem& f) { f.hold_lock("GPA"); },
+       "d\ng\n",
+       opening() + "\nUnable to open GPA data file\n",
+       {{}, {}, "3.00"},
+       1},
+      {"D: GPA deleted and made again while its lock is waited for",
+       {{}, {}, "3.00"},
+       [](MemoryFileSystem& f) {
+         f.before_call(MemoryFileSystem::Call::kLock, "GPA", [](MemoryFileSystem& o) {
+           o.remove("GPA");
+           o.put_file("GPA", "2.50");
+         });
+       },
+       "d\ng\n",
+       opening() + "\n2.50\n" + kMenuText,
+       {{}, {}, "2.50"},
+       1},
   };
   for (const Case& c : kCases) check(c);
 }
@@ -315,6 +348,29 @@ TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
       {"GPA takes part of the text",
        {{}, {}, "2.50"},
        [](MemoryFileSystem& f) { f.short_write("GPA", 2); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, ""},
+       1},
+      // Where there was no GPA, a report that stores none of its text, or
+      // part of it, leaves none.
+      {"GPA missing, takes none of the text: none is left",
+       {},
+       [](MemoryFileSystem& f) { f.short_write("GPA", 0); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {},
+       1},
+      {"GPA missing, takes part of the text: none is left",
+       {},
+       [](MemoryFileSystem& f) { f.short_write("GPA", 2); },
+       "e\n9\n3\nc\nd\ng\n",
+       report + "\nUnable to open GPA data file\n",
+       {},
+       1},
+      {"GPA empty, takes none of the text: it stays",
+       {{}, {}, ""},
+       [](MemoryFileSystem& f) { f.short_write("GPA", 0); },
        "e\n9\n3\nc\ng\n",
        report,
        {{}, {}, ""},
@@ -378,7 +434,10 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
       // No addition can open such a HOURS either: no lock is needed.
       {"HOURS refuses append: deleted without the lock",
        all,
-       [](MemoryFileSystem& f) { f.refuse_mode("HOURS", Mode::append); },
+       [](MemoryFileSystem& f) {
+         f.refuse_mode("HOURS", Mode::append);
+         f.refuse_mode("HOURS", Mode::to_delete);
+       },
        "f\ng\n",
        opening() + kMenuText,
        {},
@@ -401,6 +460,29 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
        "f\ng\n",
        opening() + kMenuText,
        {{}, "9 ", "3.00"},
+       1},
+      // On Windows an open file cannot be deleted while another program
+      // holds it open: a GPTS that a listing keeps open keeps HOURS too.
+      {"as on Windows: another program holds GPTS open all the wait",
+       all,
+       [](MemoryFileSystem& f) {
+         f.as_on_windows();
+         hold_open_until(f, "GPTS", Mode::read_or_create, MemoryFileSystem::Call::kRemove, "GPTS",
+                         "GPA");
+       },
+       "f\ng\n",
+       opening() + kMenuText,
+       {"3 ", "9 ", {}},
+       2},
+      {"as on Windows: another program holds HOURS open all the wait",
+       all,
+       [](MemoryFileSystem& f) {
+         f.as_on_windows();
+         hold_open_until(f, "HOURS", Mode::append, MemoryFileSystem::Call::kOpen, "HOURS", "GPA");
+       },
+       "f\ng\n",
+       opening() + kMenuText,
+       {"3 ", "9 ", {}},
        1},
       // The HOURS it locked is gone, and a new one may be an addition's.
       {"F of another program while the lock is waited for",
@@ -441,6 +523,93 @@ long lock_count(const MemoryFileSystem& files) {
   return locks;
 }
 
+// An addition while another program's option F deletes the files, with
+// HOURS a second name of a file, a symbolic link to a file elsewhere, or as
+// Windows has it (no open file of an addition can be deleted). Whatever the
+// name gave before, the records go to the files that HOURS and GPTS give
+// afterwards, both of them, or F deletes neither; the file that lost the name
+// keeps what it held.
+TEST(DataFileFaults, AnAdditionBesideAnotherProgramsOptionF) {
+  // Another program's option F, made by the program's own code.
+  const MemoryFileSystem::Action option_f = [](MemoryFileSystem&) { delete_user_files(); };
+  const struct {
+    const char* row;
+    std::function<void(MemoryFileSystem&)> setup;
+    Files after;
+    const char* other;  // a file outside the three, and what it holds
+    std::optional<std::string> other_after;
+  } kCases[] = {
+      {"HOURS with a second name, F while the lock is waited for",
+       [&](MemoryFileSystem& f) {
+         f.put_link("BACKUP", "HOURS");
+         f.before_call(MemoryFileSystem::Call::kLock, "HOURS", option_f);
+       },
+       {"3 ", "9 ", {}},
+       "BACKUP",
+       "4 "},
+      {"HOURS a symbolic link elsewhere, F while the lock is waited for",
+       [&](MemoryFileSystem& f) {
+         f.put_file("../other/HOURS", *f.file("HOURS"));
+         f.put_symbolic_link("HOURS", "../other/HOURS");
+         f.before_call(MemoryFileSystem::Call::kLock, "HOURS", option_f);
+       },
+       {"3 ", "9 ", {}},
+       "../other/HOURS",
+       "4 "},
+      {"HOURS a symbolic link, F and a new link while the lock is waited for",
+       [&](MemoryFileSystem& f) {
+         f.put_file("../other/HOURS", *f.file("HOURS"));
+         f.put_symbolic_link("HOURS", "../other/HOURS");
+         f.before_call(MemoryFileSystem::Call::kLock, "HOURS", [](MemoryFileSystem& o) {
+           delete_user_files();
+           o.put_symbolic_link("HOURS", "../other/NEW");
+         });
+       },
+       {"3 ", "9 ", {}},
+       "../other/HOURS",
+       "4 "},
+      {"HOURS a symbolic link, no other program",
+       [](MemoryFileSystem& f) {
+         f.put_file("../other/HOURS", *f.file("HOURS"));
+         f.put_symbolic_link("HOURS", "../other/HOURS");
+       },
+       {"4 3 ", "16 9 ", "3.00"},
+       "../other/HOURS",
+       "4 3 "},
+      {"as on Windows: F between the two opens deletes neither",
+       [&](MemoryFileSystem& f) {
+         f.as_on_windows();
+         f.before_call(MemoryFileSystem::Call::kOpen, "GPTS", option_f);
+       },
+       {"4 3 ", "16 9 ", {}},
+       "HOURS",
+       "4 3 "},
+      {"as on Windows: F while the lock is waited for deletes neither",
+       [&](MemoryFileSystem& f) {
+         f.as_on_windows();
+         f.before_call(MemoryFileSystem::Call::kLock, "HOURS", option_f);
+       },
+       {"4 3 ", "16 9 ", {}},
+       "GPTS",
+       "16 9 "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    MemoryFileSystem files;
+    files.put_file("HOURS", "4 ");
+    files.put_file("GPTS", "16 ");
+    files.put_file("GPA", "3.00");
+    c.setup(files);
+    const Dialogue dialogue = run_dialogue("a\n85\n3\ng\n", files);
+    EXPECT_EQ(opening() + kAdd + kMenuText, dialogue.screen);
+    EXPECT_EQ(c.after.hours, files.file("HOURS"));
+    EXPECT_EQ(c.after.gpts, files.file("GPTS"));
+    EXPECT_EQ(c.after.gpa, files.file("GPA"));
+    EXPECT_EQ(c.other_after, files.file(c.other));
+    EXPECT_EQ(0, dialogue.open_at_end);
+  }
+}
+
 // What each option asks of the file system on its normal path: an addition
 // opens both files before it writes either and holds the lock of HOURS
 // until both are closed; a report cuts GPA only under its lock; option F
@@ -453,6 +622,9 @@ TEST(DataFileFaults, EachOptionCallsTheFileSystemInItsOrder) {
       {"a\n85\n3\ng\n",
        "open HOURS\nopen GPTS\nlock HOURS\nwrite HOURS\nwrite GPTS\nclose GPTS\nclose HOURS\n"},
       {"e\n9\n3\nc\ng\n", "open GPA\nlock GPA\ncut GPA\nwrite GPA\nclose GPA\n"},
+      {"e\n9\n3\nc\nd\ng\n",
+       "open GPA\nlock GPA\ncut GPA\nwrite GPA\nclose GPA\nopen GPA\nlock GPA\nread GPA\nclose "
+       "GPA\n"},
       {"f\ng\n",
        "open HOURS\nlock HOURS\nremove GPTS failed\nremove HOURS\nremove GPA failed\n"
        "close HOURS\n"},

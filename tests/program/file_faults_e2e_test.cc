@@ -100,15 +100,18 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
        "a\n85\n3\nb\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
        {file(""), file(""), absent()}},
-      // The writes of the other options are lost without a word.
+      // The writes of the other options are lost without a word. A GPA that
+      // the report made and could not write is deleted again: D then finds
+      // none, as before the report.
       {"no byte free, at B, C, E and D",
        "size=4k,nr_inodes=16",
        true,
        nullptr,
        "b\nc\ne\n9\n3\nc\nd\ng\n",
        opening() + "\nGrade Points\n\n\n" + kMenuText + "\nHours\n\n\n" + kMenuText +
-           kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText + "\n\n" + kMenuText,
-       {file(""), file(""), file("")}},
+           kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText +
+           "\nUnable to open GPA data file\n",
+       {file(""), file(""), absent()}},
       // The one page goes to the hours record; the grade points record finds
       // the disk full: the hours record is taken back, so the two files
       // still pair up.

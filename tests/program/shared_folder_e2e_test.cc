@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -233,6 +235,157 @@ TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
       "%d programs x %d additions, %d failing additions (%d of them in GPTS), %zu reports, %zu "
       "listings\n",
       size.programs, size.additions, failures, in_points, reports.size(), listings.size());
+}
+
+// How HOURS stands in the folder while option F races the additions.
+enum class Hours { plain, hard_link, symbolic_link };
+
+// Whether the records of HOURS and GPTS pair up as the courses of the first
+// `programs` adding programs: an empty string, or what is wrong.
+std::string unpaired(const std::optional<std::string>& hours_file,
+                     const std::optional<std::string>& points_file, int programs) {
+  const auto hours = records(hours_file.value_or(""), 4);
+  const auto points = records(points_file.value_or(""), 16);
+  if (!hours) return "HOURS holds more than whole records";
+  if (!points) return "GPTS holds more than whole records";
+  if (hours->size() != points->size()) {
+    return "HOURS holds " + std::to_string(hours->size()) + " records, GPTS " +
+           std::to_string(points->size());
+  }
+  for (std::size_t i = 0; i < hours->size(); ++i) {
+    bool made = false;
+    for (int p = 0; p < programs; ++p) {
+      made = made ||
+             (kCourses[p].hours_record == (*hours)[i] && kCourses[p].points_record == (*points)[i]);
+    }
+    if (!made) return "record " + std::to_string(i) + " pairs with another course's";
+  }
+  return "";
+}
+
+// Rounds of programs adding courses while one program's option F deletes
+// the files in the middle of their additions. Before each round, HOURS has a
+// second name in another folder (a backup kept as a hard link) or is a
+// symbolic link to a file in another folder; F deletes the name, or the
+// link, and an addition that waits for the lock meanwhile must not write
+// into the file that lost the name. The additions go on after F, so that at
+// the end of each round HOURS and GPTS pair up, each pair one program's.
+class OptionFRace : public ::testing::TestWithParam<Hours> {};
+
+TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
+  const int programs = kWindowsProgram ? 2 : 3;
+  const int additions = 300;
+  const int rounds = kWindowsProgram ? 10 : 100;
+  TempDir dir, elsewhere;
+  const std::string hours = dir.file("HOURS");
+  std::string adding_input[8];
+  for (int p = 0; p < programs; ++p) {
+    for (int i = 0; i < additions; ++i) {
+      adding_input[p] += std::string("a\n") + kCourses[p].grade + "\n" + kCourses[p].hours + "\n";
+    }
+    adding_input[p] += "g\n";
+  }
+  int unpaired_rounds = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string other = elsewhere.file("HOURS." + std::to_string(round));
+    std::remove(hours.c_str());
+    std::remove(dir.file("GPTS").c_str());
+    if (GetParam() == Hours::hard_link) {
+      write_file(hours, "");
+      ASSERT_EQ(0, ::link(hours.c_str(), other.c_str()));
+    } else if (GetParam() == Hours::symbolic_link) {
+      write_file(other, "");
+      ASSERT_EQ(0, ::symlink(other.c_str(), hours.c_str()));
+    }
+    std::vector<RunResult> adders(static_cast<std::size_t>(programs));
+    std::vector<std::thread> threads;
+    for (int p = 0; p < programs; ++p) {
+      threads.emplace_back([&, p] {
+        RunOptions options;
+        options.timeout_seconds = 120;
+        adders[static_cast<std::size_t>(p)] = run_gpa(dir.path(), adding_input[p], options);
+      });
+    }
+    // Started a little after the others, so that it falls among their
+    // additions.
+    std::this_thread::sleep_for(std::chrono::milliseconds(round % 4));
+    const RunResult f = run_gpa(dir.path(), "f\ng\n");
+    for (std::thread& thread : threads) thread.join();
+
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_TRUE(f.exited && f.status == 0 && f.output == opening() + kMenuText) << f.output;
+    for (const RunResult& run : adders) {
+      EXPECT_TRUE(run.exited && run.status == 0) << run.status << " " << run.signal;
+      EXPECT_EQ(std::string::npos, run.output.find("Unable")) << "an addition failed";
+    }
+    const std::string wrong = unpaired(read_file(hours), read_file(dir.file("GPTS")), programs);
+    EXPECT_EQ("", wrong);
+    unpaired_rounds += !wrong.empty();
+  }
+  std::printf("%d rounds of %d programs x %d additions and one F: %d unpaired\n", rounds, programs,
+              additions, unpaired_rounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(, OptionFRace,
+                         ::testing::Values(Hours::plain, Hours::hard_link, Hours::symbolic_link),
+                         [](const ::testing::TestParamInfo<Hours>& info) {
+                           switch (info.param) {
+                             case Hours::plain:
+                               return "HoursAFile";
+                             case Hours::hard_link:
+                               return "HoursWithASecondName";
+                             case Hours::symbolic_link:
+                               return "HoursASymbolicLink";
+                           }
+                           return "";
+                         });
+
+// Option D again and again while another program's option E rewrites GPA
+// with texts of two lengths: every D shows one whole text, never an empty
+// GPA or a part of one.
+TEST(SharedFolder, OptionDShowsAWholeGpaWhileAnotherProgramReports) {
+  TempDir dir;
+  write_file(dir.file("GPA"), "2.92");
+  const int reports = 3000;
+  std::string input;
+  for (int i = 0; i < reports; ++i) input += i % 2 == 0 ? "e\n10\n4\ne\n" : "e\n35\n12\nc\n";
+  std::atomic<bool> reporting{true};
+  RunResult reporter;
+  std::thread thread([&] {
+    RunOptions options;
+    options.timeout_seconds = 120;
+    reporter = run_gpa(dir.path(), input + "g\n", options);
+    reporting = false;
+  });
+  constexpr int kShowsARun = 20;
+  const std::string d_input = std::string(kShowsARun, 'd') + "g\n";
+  int shown = 0, runs = 0;
+  std::map<std::string, int> texts;
+  std::string broken;  // the first screen that is not whole texts
+  for (; runs < 2000 && reporting && broken.empty(); ++runs) {
+    const RunResult run = run_gpa(dir.path(), d_input);
+    std::string_view screen = run.output;
+    if (screen.substr(0, opening().size()) != opening()) broken = run.output;
+    screen.remove_prefix(std::min(screen.size(), opening().size()));
+    for (int i = 0; i < kShowsARun && broken.empty(); ++i) {
+      for (const std::string text : {"2.92", "2.5000"}) {
+        const std::string expected = "\n" + text + "\n" + kMenuText;
+        if (screen.substr(0, expected.size()) == expected) {
+          ++texts[text];
+          ++shown;
+          screen.remove_prefix(expected.size());
+          break;
+        }
+      }
+      if (shown != (runs * kShowsARun) + i + 1) broken = screen.substr(0, 40);
+    }
+  }
+  thread.join();
+  EXPECT_EQ("", broken) << "not a whole GPA text";
+  EXPECT_TRUE(reporter.exited && reporter.status == 0);
+  EXPECT_GT(runs, 0);
+  std::printf("%d runs of D, %d texts shown (%d of 2.92, %d of 2.5000)\n", runs, shown,
+              texts["2.92"], texts["2.5000"]);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using DataFileTest = InTempDir;
 
 constexpr data_file_mode kAllModes[] = {data_file_mode::append, data_file_mode::replace,
                                         data_file_mode::read_or_create,
-                                        data_file_mode::read_existing};
+                                        data_file_mode::read_existing, data_file_mode::to_delete};
 
 const char* mode_name(data_file_mode mode) {
   switch (mode) {
@@ -42,6 +42,8 @@ const char* mode_name(data_file_mode mode) {
       return "read_or_create";
     case data_file_mode::read_existing:
       return "read_existing";
+    case data_file_mode::to_delete:
+      return "to_delete";
   }
   return "?";
 }
@@ -219,7 +221,7 @@ TEST_F(DataFileTest, ALockTellsWhetherTheLockedFileWasDeleted) {
       DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
       ASSERT_FALSE(file.failed());
       if (deleted) {
-        EXPECT_TRUE(file_system().remove(kHoursFile));
+        EXPECT_EQ(FileSystem::Removal::done, file_system().remove(kHoursFile));
       }
       EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held, file.lock());
     }

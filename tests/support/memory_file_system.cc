@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace gpa {
 
@@ -15,6 +16,40 @@ void MemoryFileSystem::put_directory(const std::string& name) {
   auto node = std::make_shared<Node>();
   node->directory = true;
   entries_[name] = std::move(node);
+}
+
+void MemoryFileSystem::put_link(const std::string& name, const std::string& existing) {
+  entries_[name] = entries_.at(existing);
+}
+
+void MemoryFileSystem::put_symbolic_link(const std::string& name, const std::string& target) {
+  auto node = std::make_shared<Node>();
+  node->link_to = target;
+  entries_[name] = std::move(node);
+}
+
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::resolve(const std::string& name,
+                                                                  std::string* target) const {
+  std::string at = name;
+  for (int links = 0; links < 8; ++links) {
+    const auto entry = entries_.find(at);
+    if (entry == entries_.end() || entry->second->link_to.empty()) {
+      if (target != nullptr) *target = at;
+      return entry == entries_.end() ? nullptr : entry->second;
+    }
+    at = entry->second->link_to;
+  }
+  return nullptr;
+}
+
+bool MemoryFileSystem::held_by_other_modes(const Node& node, bool but_replace) const {
+  for (const auto& [handle, open] : open_) {
+    if (open.node.get() == &node && open.mode != data_file_mode::to_delete &&
+        !(but_replace && open.mode == data_file_mode::replace)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void MemoryFileSystem::refuse_mode(const std::string& name, data_file_mode mode) {
@@ -40,7 +75,7 @@ void MemoryFileSystem::refuse_remove(const std::string& name) {
 
 void MemoryFileSystem::hold_lock(const std::string& name) {
   if (!exists(name)) put_file(name, "");
-  entries_[name]->locked_elsewhere = true;
+  resolve(name)->locked_elsewhere = true;
 }
 
 void MemoryFileSystem::before_call(Call::Kind kind, const std::string& name, Action action) {
@@ -72,9 +107,9 @@ void MemoryFileSystem::run_actions(Call::Kind kind, const std::string& name) {
 }
 
 std::optional<std::string> MemoryFileSystem::file(const std::string& name) const {
-  const auto entry = entries_.find(name);
-  if (entry == entries_.end() || entry->second->directory) return std::nullopt;
-  return entry->second->bytes;
+  const std::shared_ptr<Node> node = resolve(name);
+  if (node == nullptr || node->directory) return std::nullopt;
+  return node->bytes;
 }
 
 bool MemoryFileSystem::is_directory(const std::string& name) const {
@@ -92,28 +127,44 @@ MemoryFileSystem::Open* MemoryFileSystem::find(FileHandle file) {
   return open == open_.end() ? nullptr : &open->second;
 }
 
-FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode) {
+FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode, bool* created) {
   run_actions(Call::kOpen, name);
   NameFaults& faults = faults_[name];
   const int count = ++faults.opens[mode];
   const std::vector<int>& refused = faults.refused_opens[mode];
   const bool scripted = std::find(refused.begin(), refused.end(), count) != refused.end();
 
-  auto entry = entries_.find(name);
+  std::string target;
+  std::shared_ptr<Node> node = resolve(name, &target);
   bool ok = !scripted;
-  if (ok && entry == entries_.end()) {
-    ok = mode != data_file_mode::read_existing;
-    if (ok) entry = entries_.emplace(name, std::make_shared<Node>()).first;
+  bool made = false;
+  if (ok && node == nullptr) {
+    ok = mode != data_file_mode::read_existing && !target.empty();
+    if (ok) {
+      node = std::make_shared<Node>();
+      entries_[target] = node;
+      made = true;
+    }
   } else if (ok) {
-    const Node& node = *entry->second;
-    ok = !node.directory &&
-         std::find(node.refused.begin(), node.refused.end(), mode) == node.refused.end();
+    ok = !node->directory &&
+         std::find(node->refused.begin(), node->refused.end(), mode) == node->refused.end();
+    // A file held to_delete keeps the other modes out, and another mode
+    // keeps to_delete out: refused as after the longest wait.
+    if (ok && windows_) {
+      bool held_to_delete = false;
+      for (const auto& [handle, open] : open_) {
+        held_to_delete =
+            held_to_delete || (open.node == node && open.mode == data_file_mode::to_delete);
+      }
+      ok = mode == data_file_mode::to_delete ? !held_by_other_modes(*node, false) : !held_to_delete;
+    }
   }
   log(Call::kOpen, name, ok, 0, mode);
   if (!ok) return kNoFile;
+  if (created != nullptr) *created = made;
 
   const FileHandle handle = next_handle_++;
-  open_.emplace(handle, Open{entry->second, name, mode});
+  open_.emplace(handle, Open{node, name, mode});
   most_open_ = std::max(most_open_, ++open_now_);
   return handle;
 }
@@ -178,7 +229,15 @@ std::optional<std::uint64_t> MemoryFileSystem::length(FileHandle file) {
   return open->node->bytes.size();
 }
 
-FileSystem::Lock MemoryFileSystem::lock(FileHandle file) {
+FileSystem::Lock MemoryFileSystem::lock(FileHandle file, const char* name) {
+  return take_lock(file, name, false);
+}
+
+FileSystem::Lock MemoryFileSystem::lock_shared(FileHandle file, const char* name) {
+  return take_lock(file, name, true);
+}
+
+FileSystem::Lock MemoryFileSystem::take_lock(FileHandle file, const char* name, bool shared) {
   if (const Open* open = find(file)) run_actions(Call::kLock, open->name);
   Open* open = find(file);
   if (open == nullptr || no_locks_) {
@@ -187,12 +246,21 @@ FileSystem::Lock MemoryFileSystem::lock(FileHandle file) {
   }
   Node& node = *open->node;
   // Another program's lock, or one that another open of this program holds
-  // (which this program would wait for in vain), is never had.
-  const bool had = !node.locked_elsewhere && (node.locked_by == kNoFile || node.locked_by == file);
+  // (which this program would wait for in vain), is never had; shared locks
+  // go together.
+  bool had = !node.locked_elsewhere && (node.locked_by == kNoFile || node.locked_by == file);
+  if (!shared) {
+    had = had && std::all_of(node.shared_by.begin(), node.shared_by.end(),
+                             [file](FileHandle by) { return by == file; });
+  }
   log(Call::kLock, open->name, had);
   if (!had) return Lock::busy;
-  node.locked_by = file;
-  return node.named ? Lock::held : Lock::deleted;
+  if (shared) {
+    node.shared_by.push_back(file);
+  } else {
+    node.locked_by = file;
+  }
+  return resolve(name) == open->node ? Lock::held : Lock::deleted;
 }
 
 bool MemoryFileSystem::close(FileHandle file) {
@@ -201,26 +269,44 @@ bool MemoryFileSystem::close(FileHandle file) {
     log(Call::kClose, "", false);
     return false;
   }
-  if (open->second.node->locked_by == file) open->second.node->locked_by = kNoFile;
+  const std::shared_ptr<Node> node = open->second.node;
+  if (node->locked_by == file) node->locked_by = kNoFile;
+  node->shared_by.erase(std::remove(node->shared_by.begin(), node->shared_by.end(), file),
+                        node->shared_by.end());
   const std::string name = open->second.name;
   open_.erase(open);
+  // A file deleted while it was open goes with its last close.
+  if (node->doomed && std::none_of(open_.begin(), open_.end(),
+                                   [&](const auto& other) { return other.second.node == node; })) {
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+      entry = entry->second == node ? entries_.erase(entry) : std::next(entry);
+    }
+  }
   --open_now_;
   const bool ok = !faults_[name].fail_close;
   log(Call::kClose, name, ok);
   return ok;
 }
 
-bool MemoryFileSystem::remove(const char* name) {
+FileSystem::Removal MemoryFileSystem::remove(const char* name) {
   run_actions(Call::kRemove, name);
   const auto entry = entries_.find(name);
-  const bool ok =
-      entry != entries_.end() && !entry->second->directory && !faults_[name].refuse_remove;
+  bool ok = entry != entries_.end() && !entry->second->directory && !faults_[name].refuse_remove;
+  if (ok && windows_ && held_by_other_modes(*entry->second, true)) {
+    log(Call::kRemove, name, false);
+    return Removal::busy;
+  }
   log(Call::kRemove, name, ok);
-  if (ok) {
-    entry->second->named = false;
+  if (!ok) return Removal::refused;
+  const bool open = std::any_of(open_.begin(), open_.end(), [&](const auto& other) {
+    return other.second.node == entry->second;
+  });
+  if (windows_ && open) {
+    entry->second->doomed = true;
+  } else {
     entries_.erase(entry);
   }
-  return ok;
+  return Removal::done;
 }
 
 }  // namespace gpa

@@ -1,6 +1,8 @@
 // A file system held in memory, for tests: files by name with their bytes,
-// names that are directories or that refuse some modes, and scripted faults.
-// It records every call, so a test can tell what was open when.
+// names that are directories, second names and symbolic links, names that
+// refuse some modes, and scripted faults. It records every call, so a test
+// can tell what was open when. Deletions are POSIX's unless asked to be
+// Windows's (as_on_windows).
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,19 @@ class MemoryFileSystem final : public FileSystem {
   // Setting up what stands under a name.
   void put_file(const std::string& name, std::string bytes);
   void put_directory(const std::string& name);
+  // A second name for the file `existing` (a hard link).
+  void put_link(const std::string& name, const std::string& existing);
+  // A symbolic link: opens of `name` open whatever `target` gives (creating
+  // a missing file there), a deletion of `name` deletes the link.
+  void put_symbolic_link(const std::string& name, const std::string& target);
+  // Opens and deletions as the Windows file system has them, under wine: an
+  // open in any mode but to_delete and replace keeps a deletion of its file
+  // out, which is then busy as after the longest wait; an open to_delete is
+  // refused while another mode holds the file open, and keeps every other
+  // mode out while it is open (refused, as after the longest wait). A file
+  // deleted while it is open stays under its name, where opens find it,
+  // until its last close, and its lock shows nothing of the deletion.
+  void as_on_windows() { windows_ = true; }
   // The file `name` refuses every open in `mode`, as a read-only file
   // refuses append and replace. A missing `name` is first made an empty
   // file, so that the refusal has a file to stand on.
@@ -66,7 +81,8 @@ class MemoryFileSystem final : public FileSystem {
   // same file, also for whoever has it open.
   void change_file(const std::string& name, std::string bytes);
 
-  // What stands under `name` now: the bytes of a file, nothing otherwise.
+  // What stands under `name` now, through a symbolic link: the bytes of a
+  // file, nothing otherwise.
   std::optional<std::string> file(const std::string& name) const;
   bool is_directory(const std::string& name) const;
   bool exists(const std::string& name) const { return entries_.count(name) != 0; }
@@ -76,24 +92,28 @@ class MemoryFileSystem final : public FileSystem {
   int open_now() const { return open_now_; }
   int most_open() const { return most_open_; }
 
-  FileHandle open(const char* name, data_file_mode mode) override;
+  using FileSystem::open;
+  FileHandle open(const char* name, data_file_mode mode, bool* created) override;
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override;
   std::size_t write(FileHandle file, std::string_view bytes) override;
   std::optional<std::uint64_t> position(FileHandle file) override;
   bool cut(FileHandle file, std::uint64_t length) override;
   std::optional<std::uint64_t> length(FileHandle file) override;
-  Lock lock(FileHandle file) override;
+  Lock lock(FileHandle file, const char* name) override;
+  Lock lock_shared(FileHandle file, const char* name) override;
   bool close(FileHandle file) override;
-  bool remove(const char* name) override;
+  Removal remove(const char* name) override;
 
  private:
   struct Node {
     bool directory = false;
     std::string bytes;
+    std::string link_to;  // a symbolic link's target; empty for a file
     std::vector<data_file_mode> refused;
-    bool named = true;               // false once deleted
-    FileHandle locked_by = kNoFile;  // the open that holds the lock
-    bool locked_elsewhere = false;   // by another program, for ever
+    bool doomed = false;                // deleted while open (as_on_windows)
+    FileHandle locked_by = kNoFile;     // the open that holds the lock
+    std::vector<FileHandle> shared_by;  // the opens that hold it shared
+    bool locked_elsewhere = false;      // by another program, for ever
   };
   struct Open {
     std::shared_ptr<Node> node;  // stays while open, also after a deletion
@@ -112,6 +132,12 @@ class MemoryFileSystem final : public FileSystem {
   };
 
   Open* find(FileHandle file);
+  // What `name` gives, through symbolic links: the entry's node, or nothing;
+  // `target` becomes the name that holds it (or would).
+  std::shared_ptr<Node> resolve(const std::string& name, std::string* target = nullptr) const;
+  Lock take_lock(FileHandle file, const char* name, bool shared);
+  // Whether another open than to_delete (and replace) holds `node`.
+  bool held_by_other_modes(const Node& node, bool but_replace) const;
   void run_actions(Call::Kind kind, const std::string& name);
   void log(Call::Kind kind, const std::string& name, bool ok, std::size_t bytes = 0,
            data_file_mode mode = data_file_mode::append);
@@ -131,6 +157,7 @@ class MemoryFileSystem final : public FileSystem {
   };
   bool no_locks_ = false;
   std::vector<PendingAction> actions_;
+  bool windows_ = false;
 };
 
 }  // namespace gpa
