@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/buffer_sizes.h"
 #include "platform/byte_streams.h"
 
 namespace gpa {
@@ -46,7 +47,7 @@ class ConsoleOutput final : public TextOutput {
 
   // How much text is held before it is sent without waiting for a flush:
   // the size of the buffer.
-  static constexpr std::size_t kFlushAt = std::size_t{1} << 18;
+  static constexpr std::size_t kFlushAt = kConsoleBufferSize;
 
  private:
   // A write that fills the buffer: what is held is completed and sent.

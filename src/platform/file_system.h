@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace gpa {
@@ -67,6 +68,18 @@ class FileSystem {
   virtual Lock lock(FileHandle file) = 0;
   // Deletes the file `name`: false when refused. A directory of the name stays.
   virtual bool remove(const char* name) = 0;
+
+  // `bytes` more at the end of the open `file`.
+  struct Growth {
+    FileHandle file;
+    std::uint64_t bytes;
+  };
+  // How many of `growths`, from the first, the disk has room for all
+  // together, so that a caller can leave every file as it is when one would
+  // not fit. All of them where the system cannot tell ahead (wherever
+  // programs share the disk, another may take the room meanwhile): there a
+  // write that comes up short tells.
+  virtual std::size_t growths_with_room(std::span<const Growth> growths) { return growths.size(); }
 };
 
 // The operating system's file system.

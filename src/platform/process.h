@@ -18,4 +18,15 @@ ByteSink& standard_output();
 // Ends the process with exit status 0.
 [[noreturn]] void end_process();
 
+// While at least one of these lives, the interruptions that would end the
+// program (Ctrl-C and the like) are held back; one that came meanwhile takes
+// effect when the last one goes.
+class HeldInterruptions {
+ public:
+  HeldInterruptions();
+  ~HeldInterruptions();
+  HeldInterruptions(const HeldInterruptions&) = delete;
+  HeldInterruptions& operator=(const HeldInterruptions&) = delete;
+};
+
 }  // namespace gpa

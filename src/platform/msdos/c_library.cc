@@ -1,0 +1,133 @@
+// What the program takes from the C and C++ libraries, for the MS-DOS build,
+// which links neither: the functions by their library names, each mapped
+// onto the freestanding runtime (src/platform/freestanding/) or written here
+// where it is this build's own (the heap, the end of a failed check).
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "platform/freestanding/decimal_format.h"
+#include "platform/freestanding/decimal_parse.h"
+#include "platform/msdos/dos.h"
+
+namespace {
+
+// Ends the program with one line when the C++ library would throw: the
+// program's sources never let that happen.
+[[noreturn]] void fail(const char* line) {
+  gpa::msdos::Registers r;
+  r.ax = 0x0900;
+  r.dx = gpa::msdos::offset_of(line);
+  gpa::msdos::call_dos(r);
+  r.ax = 0x4c00;
+  gpa::msdos::call_dos(r);
+  __builtin_unreachable();
+}
+
+// The heap: the program allocates once, the keyboard's block, and frees it
+// only at its end. So a heap is this arena, handed out from the front and
+// never taken back.
+alignas(16) unsigned char arena[4608];
+std::size_t arena_used = 0;
+
+void* allocate(std::size_t size) {
+  const std::size_t start = (arena_used + 15) & ~std::size_t{15};
+  if (size > sizeof arena - start) fail("GPA: out of memory\r\n$");
+  arena_used = start + size;
+  return arena + start;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* memcpy(void* to, const void* from, std::size_t size) {
+  auto* t = static_cast<unsigned char*>(to);
+  const auto* f = static_cast<const unsigned char*>(from);
+  for (std::size_t i = 0; i < size; ++i) t[i] = f[i];
+  return to;
+}
+
+void* memmove(void* to, const void* from, std::size_t size) {
+  auto* t = static_cast<unsigned char*>(to);
+  const auto* f = static_cast<const unsigned char*>(from);
+  if (t < f) {
+    for (std::size_t i = 0; i < size; ++i) t[i] = f[i];
+  } else {
+    for (std::size_t i = size; i > 0; --i) t[i - 1] = f[i - 1];
+  }
+  return to;
+}
+
+void* memset(void* to, int value, std::size_t size) {
+  auto* t = static_cast<unsigned char*>(to);
+  for (std::size_t i = 0; i < size; ++i) t[i] = static_cast<unsigned char>(value);
+  return to;
+}
+
+int memcmp(const void* a, const void* b, std::size_t size) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+void* memchr(const void* bytes, int value, std::size_t size) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (b[i] == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(b + i);
+  }
+  return nullptr;
+}
+
+std::size_t strlen(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+// The program reads only decimal numbers; it tells an overflow by HUGE_VAL
+// (an infinity) and an underflow by the value, never by errno.
+double strtod(const char* text, char** end) {
+  const gpa::freestanding::DecimalParse parsed =
+      gpa::freestanding::parse_decimal(text, text + strlen(text));
+  if (end != nullptr) *end = const_cast<char*>(text + parsed.length);
+  return parsed.value;
+}
+
+double fabs(double value) { return __builtin_fabs(value); }
+
+// Static objects are never destroyed: the program ends through DOS, not by
+// returning from main.
+void* __dso_handle = nullptr;
+int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
+
+}  // extern "C"
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void*) noexcept {}
+void operator delete[](void*) noexcept {}
+void operator delete(void*, std::size_t) noexcept {}
+void operator delete[](void*, std::size_t) noexcept {}
+
+namespace std {
+
+to_chars_result to_chars(char* first, char* last, double value, chars_format format,
+                         int precision) noexcept {
+  char* end = nullptr;
+  if (format == chars_format::scientific) {
+    end = gpa::freestanding::format_scientific(first, last, value, precision);
+  } else if (format == chars_format::fixed) {
+    end = gpa::freestanding::format_fixed(first, last, value, precision);
+  }
+  if (end == nullptr) return {last, errc::value_too_large};
+  return {end, errc()};
+}
+
+void __throw_out_of_range_fmt(const char*, ...) { fail("GPA: out of range\r\n$"); }
+
+}  // namespace std
