@@ -24,6 +24,9 @@ inline constexpr const char* kGpaLauncher = GPA_LAUNCHER;
 // the Linux build writes a line feed; run_gpa gives it back with line feeds,
 // so that every test expects the same text of both builds.
 inline constexpr bool kWindowsProgram = GPA_WINDOWS_PROGRAM;
+// Whether the program is the MS-DOS build, run in DOSBox (kGpaLauncher is
+// tests/support/dosbox_launcher). Its console text has CR LF too.
+inline constexpr bool kMsdosProgram = GPA_MSDOS_PROGRAM;
 // The project's version, as the build has it.
 inline constexpr const char* kProjectVersion = GPA_PROJECT_VERSION;
 // Why a case that only a POSIX system has is skipped for the Windows build.
@@ -86,7 +89,7 @@ bool make_pipe(int fds[2]);
 [[noreturn]] void exec_gpa();
 
 // The console text of the program as the Linux build writes it. The Windows
-// build's text must have a CR before every line feed (a test fails where it
+// and MS-DOS builds' text must have a CR before every line feed (a test fails where it
 // has not), and loses that one CR; any other byte, a CR on its own included,
 // stays as it is. The Linux build's text is returned unchanged.
 std::string console_text(std::string bytes);

@@ -9,7 +9,10 @@
 
 #include "platform/freestanding/decimal_format.h"
 #include "platform/freestanding/decimal_parse.h"
+#include "platform/freestanding/memory.h"
 #include "platform/msdos/dos.h"
+
+namespace fs = gpa::freestanding;
 
 namespace {
 
@@ -43,57 +46,22 @@ void* allocate(std::size_t size) {
 extern "C" {
 
 void* memcpy(void* to, const void* from, std::size_t size) {
-  auto* t = static_cast<unsigned char*>(to);
-  const auto* f = static_cast<const unsigned char*>(from);
-  for (std::size_t i = 0; i < size; ++i) t[i] = f[i];
-  return to;
+  return fs::copy_bytes(to, from, size);
 }
-
 void* memmove(void* to, const void* from, std::size_t size) {
-  auto* t = static_cast<unsigned char*>(to);
-  const auto* f = static_cast<const unsigned char*>(from);
-  if (t < f) {
-    for (std::size_t i = 0; i < size; ++i) t[i] = f[i];
-  } else {
-    for (std::size_t i = size; i > 0; --i) t[i - 1] = f[i - 1];
-  }
-  return to;
+  return fs::move_bytes(to, from, size);
 }
-
-void* memset(void* to, int value, std::size_t size) {
-  auto* t = static_cast<unsigned char*>(to);
-  for (std::size_t i = 0; i < size; ++i) t[i] = static_cast<unsigned char>(value);
-  return to;
-}
-
-int memcmp(const void* a, const void* b, std::size_t size) {
-  const auto* x = static_cast<const unsigned char*>(a);
-  const auto* y = static_cast<const unsigned char*>(b);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
-  }
-  return 0;
-}
-
+void* memset(void* to, int value, std::size_t size) { return fs::fill_bytes(to, value, size); }
+int memcmp(const void* a, const void* b, std::size_t size) { return fs::compare_bytes(a, b, size); }
 void* memchr(const void* bytes, int value, std::size_t size) {
-  const auto* b = static_cast<const unsigned char*>(bytes);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (b[i] == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(b + i);
-  }
-  return nullptr;
+  return const_cast<void*>(fs::find_byte(bytes, value, size));
 }
-
-std::size_t strlen(const char* text) {
-  std::size_t length = 0;
-  while (text[length] != '\0') ++length;
-  return length;
-}
+std::size_t strlen(const char* text) { return fs::text_length(text); }
 
 // The program reads only decimal numbers; it tells an overflow by HUGE_VAL
 // (an infinity) and an underflow by the value, never by errno.
 double strtod(const char* text, char** end) {
-  const gpa::freestanding::DecimalParse parsed =
-      gpa::freestanding::parse_decimal(text, text + strlen(text));
+  const fs::DecimalParse parsed = fs::parse_decimal(text, text + strlen(text));
   if (end != nullptr) *end = const_cast<char*>(text + parsed.length);
   return parsed.value;
 }
@@ -120,9 +88,9 @@ to_chars_result to_chars(char* first, char* last, double value, chars_format for
                          int precision) noexcept {
   char* end = nullptr;
   if (format == chars_format::scientific) {
-    end = gpa::freestanding::format_scientific(first, last, value, precision);
+    end = fs::format_scientific(first, last, value, precision);
   } else if (format == chars_format::fixed) {
-    end = gpa::freestanding::format_fixed(first, last, value, precision);
+    end = fs::format_fixed(first, last, value, precision);
   }
   if (end == nullptr) return {last, errc::value_too_large};
   return {end, errc()};

@@ -116,8 +116,10 @@ void set_vector(std::uint8_t number, void (*handler)()) {
       : "memory");
 }
 
-// The command tail as arguments, split at spaces and tabs, after the name
-// "GPA". DOS keeps at most 126 characters of it.
+// The command tail as arguments, after the name "GPA": split at spaces and
+// tabs outside double quotes, the quotes taken out, so that "" is an empty
+// argument and "a b" one with a space, as the C libraries of DOS read it.
+// DOS keeps at most 126 characters of the tail.
 constexpr std::size_t kMostArguments = 64;
 char* arguments[kMostArguments + 2];
 char program_name[] = "GPA";
@@ -127,12 +129,26 @@ int split_command_tail() {
   arguments[count++] = program_name;
   const std::size_t length = msdos_command_tail[0] < 127 ? msdos_command_tail[0] : 126;
   char* const tail = reinterpret_cast<char*>(msdos_command_tail + 1);
-  tail[length] = '\0';
-  for (std::size_t i = 0; i < length;) {
-    while (i < length && (tail[i] == ' ' || tail[i] == '\t')) tail[i++] = '\0';
-    if (i == length) break;
-    if (count <= static_cast<int>(kMostArguments)) arguments[count++] = tail + i;
-    while (i < length && tail[i] != ' ' && tail[i] != '\t') ++i;
+  std::size_t read = 0;
+  std::size_t written = 0;  // an argument's characters, moved over its quotes
+  while (read < length) {
+    while (read < length && (tail[read] == ' ' || tail[read] == '\t')) ++read;
+    if (read == length) break;
+    char* const argument = tail + written;
+    bool quoted = false;
+    while (read < length && (quoted || (tail[read] != ' ' && tail[read] != '\t'))) {
+      if (tail[read] == '"') {
+        quoted = !quoted;
+      } else {
+        tail[written++] = tail[read];
+      }
+      ++read;
+    }
+    // The argument's end takes the place of a character already read: the
+    // separator after it, skipped first, or the CR at the end of the tail.
+    if (read < length) ++read;
+    tail[written++] = '\0';
+    if (count <= static_cast<int>(kMostArguments)) arguments[count++] = argument;
   }
   arguments[count] = nullptr;
   return count;
