@@ -190,13 +190,11 @@ char* format_scientific(char* first, char* last, double value, int precision) {
       ++exponent;
     }
   }
+  const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  if (magnitude >= 100 && room(out, last) < 5) return nullptr;
   *out++ = 'e';
   *out++ = exponent < 0 ? '-' : '+';
-  const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  if (magnitude >= 100) {
-    if (out == last) return nullptr;
-    *out++ = static_cast<char>('0' + magnitude / 100);
-  }
+  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
   *out++ = static_cast<char>('0' + magnitude / 10 % 10);
   *out++ = static_cast<char>('0' + magnitude % 10);
   return out;
