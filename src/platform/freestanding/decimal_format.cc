@@ -25,8 +25,8 @@ class Digits {
     // 2^e2 <= m * 2^e < 2^(e2 + 1). 78913 / 2^18 is log10(2) a little low,
     // so k starts at or below the number's power of ten.
     const auto high = static_cast<std::uint32_t>(m >> 32);
-    const int width =
-        high != 0 ? 32 + std::bit_width(high) : std::bit_width(static_cast<std::uint32_t>(m));
+    const int width = high != 0 ? 32 + static_cast<int>(std::bit_width(high))
+                                : static_cast<int>(std::bit_width(static_cast<std::uint32_t>(m)));
     const int e2 = width - 1 + e;
     exponent_ = ((e2 * 78913) >> 18) - (e2 < 0 ? 1 : 0);
     // m * 2^e / 10^k = m * 2^(e - k) / 5^k.
@@ -128,7 +128,7 @@ Decoded decode(double value) {
 }
 
 // inf, -inf, nan or -nan, or nullptr when it does not fit.
-char* write_special(char* first, char* last, const Decoded& decoded) {
+char* write_special(char* first, const char* last, const Decoded& decoded) {
   const char* word = decoded.kind == Kind::kNan ? "nan" : "inf";
   const std::ptrdiff_t needed = decoded.negative ? 4 : 3;
   if (last - first < needed) return nullptr;
@@ -140,7 +140,7 @@ char* write_special(char* first, char* last, const Decoded& decoded) {
 // Adds one unit of the last digit to the digits in [first, last), past a
 // point among them. True when the carry went out of the first digit (they
 // are all 0 then).
-bool increment(char* first, char* last) {
+bool increment(const char* first, char* last) {
   while (last != first) {
     --last;
     if (*last == '.') continue;
