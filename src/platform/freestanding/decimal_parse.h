@@ -31,7 +31,7 @@ struct DecimalParse {
 // (strtod reads them, this program never writes or needs them): hexadecimal
 // numbers, "inf", "infinity" and "nan"; they give length 0, or stop at the
 // x of a 0x.
-// Uses about 800 bytes of stack.
+// Uses about 900 bytes of stack (its two numbers of 86 limbs).
 DecimalParse parse_decimal(const char* first, const char* last);
 
 }  // namespace gpa::freestanding
