@@ -1,6 +1,11 @@
 // The freestanding decimal reader against the C library's strtod: for each
 // text the same bits of the value, the same end of the number and the same
-// range error, on tables of edge cases and of random texts.
+// range error, on tables of edge cases and of random texts. The reference is
+// the GNU C library's strtod, whose results the program shows on Linux.
+// mingw-w64's gives the same values and ends but reports a result that rounds
+// up to the smallest normal double as out of range (tininess before
+// rounding, which C leaves to each library) and gives -0 for a "-" with no
+// number, so the Windows test binary leaves this file out (_posix_test.cc).
 #include <gtest/gtest.h>
 
 #include <bit>
