@@ -32,7 +32,9 @@ struct Span {
 };
 Span random_span(std::mt19937_64& random) {
   const std::size_t count = random() % 4 == 0 ? random() % 2 : random() % (kSize / 2);
-  return {count, random() % (kSize - count + 1), random() % (kSize - count + 1)};
+  const auto offset = [&] { return static_cast<std::size_t>(random() % (kSize - count + 1)); };
+  const std::size_t from = offset();
+  return {count, from, offset()};
 }
 
 TEST(FreestandingMemory, CopyAndFillAsMemcpyAndMemset) {
