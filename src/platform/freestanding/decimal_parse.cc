@@ -9,8 +9,10 @@ namespace gpa::freestanding {
 namespace {
 
 // Past this many significant digits only whether one is nonzero counts: a
-// double, and a point halfway between two neighbouring doubles, has at most
-// 767 significant digits, so no rounding depends on a digit further on.
+// double has at most 767 significant digits and a point halfway between two
+// neighbouring doubles 768 ((2^54 - 1) * 2^-1075), so every point where the
+// rounding changes is a multiple of the last kept digit's unit and none lies
+// strictly between the kept digits and the number.
 constexpr std::size_t kMaxDigits = 800;
 
 // The largest numbers of the exact reading. With d <= 800 digits D and the
