@@ -52,7 +52,7 @@ bool takes_address_space_limits() {
 }
 
 TEST(MemoryLimitEndToEnd, LongListingsEndCleanlyJustAboveTheStartUpNeed) {
-  if (kWindowsProgram)
+  if (!kPosixProgram)
     GTEST_SKIP() << "an address-space limit set before the program starts: " << kPosixOnly;
 #ifdef GPA_SANITIZED
   GTEST_SKIP() << "the sanitizers need far more address space than the program";

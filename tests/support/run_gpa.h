@@ -29,8 +29,17 @@ inline constexpr bool kWindowsProgram = GPA_WINDOWS_PROGRAM;
 inline constexpr bool kMsdosProgram = GPA_MSDOS_PROGRAM;
 // The project's version, as the build has it.
 inline constexpr const char* kProjectVersion = GPA_PROJECT_VERSION;
-// Why a case that only a POSIX system has is skipped for the Windows build.
-inline constexpr const char* kPosixOnly = "the Windows build has no such thing";
+// Whether the program is a POSIX program: the Windows and MS-DOS builds are
+// not, and they do not tell the case of a file name.
+inline constexpr bool kPosixProgram = !kWindowsProgram && !kMsdosProgram;
+// Why a case that only a POSIX system has is skipped for those builds.
+inline constexpr const char* kPosixOnly =
+    kMsdosProgram ? "the MS-DOS build has no such thing" : "the Windows build has no such thing";
+// Why a case is skipped for the MS-DOS build where what it does to the
+// program's process would reach only DOSBox.
+inline constexpr const char* kDosboxInTheWay =
+    "the MS-DOS build runs in DOSBox, with its input and output in files on DOSBox's "
+    "drive D: and the folder as drive C:, which DOSBox keeps itself";
 
 struct RunOptions {
   // The arguments the program is started with, after its name.
