@@ -242,6 +242,12 @@ TEST(FreestandingDecimalFormat, TooSmallABufferIsRefused) {
     }
   }
   EXPECT_EQ(our_text(Notation::kFixed, 0.0, 3, 0), "(does not fit)");
+  // Refused at once, with no digit made.
+  for (const double v : {0.0, 1e-300, 1.0, 1e300}) {
+    for (const Notation notation : {Notation::kScientific, Notation::kFixed}) {
+      EXPECT_EQ(our_text(notation, v, std::numeric_limits<int>::max(), 64), "(does not fit)");
+    }
+  }
   EXPECT_EQ(our_text(Notation::kScientific, -1.0, 0, 5), "(does not fit)");
 }
 
