@@ -30,4 +30,35 @@ ByteSink& standard_output() {
 
 void end_process() { ::ExitProcess(0); }
 
+namespace {
+
+// How many HeldInterruptions live, and whether Ctrl-C or Ctrl-Break came
+// meanwhile. The system calls the handler on a thread of its own.
+volatile LONG held_count = 0;
+volatile LONG break_came = 0;
+
+BOOL WINAPI on_break(DWORD event) {
+  if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && held_count > 0) {
+    ::InterlockedExchange(&break_came, 1);
+    return TRUE;  // held back
+  }
+  return FALSE;  // the next handler, the system's, ends the program
+}
+
+}  // namespace
+
+HeldInterruptions::HeldInterruptions() {
+  static const bool installed = ::SetConsoleCtrlHandler(on_break, TRUE) != 0;
+  static_cast<void>(installed);
+  ::InterlockedIncrement(&held_count);
+}
+
+// A break that came while held ends the program now, as the system's handler
+// would have ended it.
+HeldInterruptions::~HeldInterruptions() {
+  if (::InterlockedDecrement(&held_count) == 0 && ::InterlockedExchange(&break_came, 0) != 0) {
+    ::ExitProcess(STATUS_CONTROL_C_EXIT);
+  }
+}
+
 }  // namespace gpa

@@ -5,7 +5,9 @@
 #include "console/number_writers.h"
 #include "console/world.h"
 #include "menu/exit_program.h"
+#include "platform/process.h"
 #include "records/data_file.h"
+#include "records/record_room.h"
 
 namespace gpa {
 
@@ -32,6 +34,7 @@ constexpr std::string_view kNoPointsFile = "\nUnable to create grade points data
 // the file that failed. False when nothing was written because HOURS was
 // deleted between its open and its lock: then the addition is made again.
 bool add_records(std::uint16_t hours, std::uint16_t grade_point_value) {
+  const HeldInterruptions held;  // no Ctrl-C between the two records
   // Both files are open before either is written, so that the course is
   // recorded in both or in neither: the n-th records of the two files belong
   // to the same course.
@@ -55,6 +58,15 @@ bool add_records(std::uint16_t hours, std::uint16_t grade_point_value) {
     // Option F of another program deleted the files after they were opened:
     // records written now would be lost, or GPTS's alone kept.
     return false;
+  }
+  // Where the disk can tell ahead that a record will not fit (MS-DOS),
+  // nothing is written.
+  const std::size_t with_room =
+      records_with_room(hours_file, hours, points_file, grade_point_value);
+  if (with_room < 2) {
+    close_data_file(points_file);
+    close_data_file(hours_file);
+    end_program_with(with_room == 0 ? kNoHoursFile : kNoPointsFile);
   }
 
   const bool hours_whole = append_record(hours_file, hours);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/world.h"
+#include "platform/process.h"
 
 namespace gpa {
 
@@ -101,6 +102,7 @@ DataFileStream open_data_file(const char* name, data_file_mode mode) {
 void close_data_file(DataFileStream& file) { file.close(); }
 
 void delete_user_files() {
+  const HeldInterruptions held;  // no Ctrl-C between the deletions
   FileSystem& files = file_system();
   FileHandle hours = kNoFile;
   for (int tries = 1;; ++tries) {

@@ -64,6 +64,9 @@ class DataFileStream final : public InputStream, public TextOutput {
   // Takes this program's lock on the file (FileSystem::lock); none on a
   // failed stream. The lock is released when the stream is closed.
   FileSystem::Lock lock();
+  // The open file, for a question to its file system; kNoFile on a failed
+  // stream.
+  FileHandle handle() const { return file_; }
 
   // Sends what is buffered to the file and releases it.
   void close();
