@@ -69,8 +69,10 @@ double strtod(const char* text, char** end) {
 double fabs(double value) { return __builtin_fabs(value); }
 
 // Static objects are never destroyed: the program ends through DOS, not by
-// returning from main.
+// returning from main. The names are the C++ ABI's.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 void* __dso_handle = nullptr;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 
 }  // extern "C"
@@ -84,6 +86,8 @@ void operator delete[](void*, std::size_t) noexcept {}
 
 namespace std {
 
+// The library's declaration names its parameters with reserved names.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                          int precision) noexcept {
   char* end = nullptr;
@@ -96,6 +100,8 @@ to_chars_result to_chars(char* first, char* last, double value, chars_format for
   return {end, errc()};
 }
 
+// The name is the C++ library's, which its headers call.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 void __throw_out_of_range_fmt(const char*, ...) { fail("GPA: out of range\r\n$"); }
 
 }  // namespace std

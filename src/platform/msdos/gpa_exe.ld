@@ -54,10 +54,10 @@ SECTIONS
     *(.rodata .rodata.*)
     *(.data .data.*)
     . = ALIGN(4);
-    __init_array_start = .;
+    msdos_init_array_start = .;
     KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
     KEEP(*(.init_array))
-    __init_array_end = .;
+    msdos_init_array_end = .;
     . = ALIGN(16);
   }
   __file_size = HEADER_SIZE + __data_paragraph * 16 + 16 + SIZEOF(.data);

@@ -24,8 +24,8 @@ std::uint16_t msdos_previous_break[2];
 [[noreturn]] void msdos_end_by_prefix();
 void msdos_critical_error();
 void msdos_break();
-extern void (*__init_array_start[])();
-extern void (*__init_array_end[])();
+extern void (*msdos_init_array_start[])();
+extern void (*msdos_init_array_end[])();
 
 [[noreturn]] void msdos_start();
 }
@@ -240,7 +240,7 @@ void msdos_start() {
   get_vector(0x23, msdos_previous_break);
   set_vector(0x23, msdos_break);
   set_vector(0x24, msdos_critical_error);
-  for (void (**init)() = __init_array_start; init != __init_array_end; ++init) (*init)();
+  for (void (**init)() = msdos_init_array_start; init != msdos_init_array_end; ++init) (*init)();
   const int argc = split_command_tail();
   end_with(static_cast<std::uint8_t>(program_main(argc, arguments)));
 }
