@@ -90,10 +90,10 @@ void get_vector(std::uint8_t number, std::uint16_t (&vector)[2]) {
   std::uint16_t offset = 0;
   std::uint16_t segment = 0;
   asm volatile(
-      "push %%es\n\t"
+      "pushw %%es\n\t"
       "int $0x21\n\t"
       "mov %%es, %1\n\t"
-      "pop %%es"
+      "popw %%es"
       : "=b"(offset), "=r"(segment)
       : "a"(static_cast<std::uint16_t>(0x3500 | number))
       : "memory");
@@ -106,11 +106,11 @@ void get_vector(std::uint8_t number, std::uint16_t (&vector)[2]) {
 void set_vector(std::uint8_t number, void (*handler)()) {
   const auto offset = static_cast<std::uint16_t>(std::bit_cast<std::uintptr_t>(handler));
   asm volatile(
-      "push %%ds\n\t"
-      "push %%cs\n\t"
-      "pop %%ds\n\t"
+      "pushw %%ds\n\t"
+      "pushw %%cs\n\t"
+      "popw %%ds\n\t"
       "int $0x21\n\t"
-      "pop %%ds"
+      "popw %%ds"
       :
       : "a"(static_cast<std::uint16_t>(0x2500 | number)), "d"(offset)
       : "memory");
