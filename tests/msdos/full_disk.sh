@@ -8,7 +8,8 @@
 # HOURS's or GPTS's does not fit, the screen must end with that file's
 # message and both files must be as they were; when both fit, both are
 # added. The opening of the screen is that of GPA, this system's build. Each
-# image must pass fsck.fat afterwards.
+# image must pass fsck.fat afterwards. Last, option E must replace an older
+# GPA on an image.
 #
 # Needs dosbox, dosfstools and mtools.
 set -euo pipefail
@@ -69,4 +70,21 @@ check "HOURS's record does not fit" "$full" "$part" "$asked$no_hours" "$full" "$
 check "GPTS's record does not fit" "$part" "$full" "$asked$no_points" "$part" "$full"
 check "both fit in their last clusters" "$part" "$part" "$asked${opening#$'\nGrade Point Average Calculator\n'}" \
   "$part""3 " "$part""9 "
+# Option E on an image whose GPA holds an older text: DOSBox's images cut no
+# file with a write of no bytes, so GPA is made anew, and holds the new text
+# alone.
+image="$scratch/gpa.img"
+mkfs.fat -C "$image" 1440 >/dev/null
+printf '1.2345' >"$scratch/GPA"
+mcopy -i "$image" "$scratch/GPA" ::
+(cd "$scratch" && printf 'e\r\n9\r\n3\r\nc\r\ng\r\n' |
+  GPA_DOSBOX_FLOPPY="$image" "$here/tests/support/dosbox_launcher" "$exe" >/dev/null)
+gpa=$(mtype -i "$image" ::GPA; printf x)
+if [ "${gpa%x}" != 3.00 ] || ! fsck.fat -n "$image" >"$scratch/fsck.log" 2>&1; then
+  printf 'option E on an image left GPA holding %q\n' "${gpa%x}" >&2
+  cat "$scratch/fsck.log" >&2
+  failed=1
+else
+  echo "option E on an image: GPA holds the new text alone"
+fi
 exit "$failed"

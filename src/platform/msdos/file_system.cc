@@ -74,6 +74,24 @@ FileHandle open_file(const char* name, std::uint16_t access, bool create) {
   return create_new(name);
 }
 
+// Creates `name`, or cuts an existing file to length 0 (3Ch, every DOS
+// since 2.0), opened for reading and writing.
+FileHandle create_or_cut(const char* name) {
+  Registers r;
+  r.ax = 0x3c00;
+  r.cx = 0;  // no attributes: an ordinary file
+  r.dx = offset_of(name);
+  r = call_dos(r);
+  return r.carry ? kNoFile : r.ax;
+}
+
+bool remove_file(const char* name) {
+  Registers r;
+  r.ax = 0x4100;
+  r.dx = offset_of(name);
+  return !call_dos(r).carry;
+}
+
 // Moves the file's offset: `how` 0 from the start, 1 from the current offset,
 // 2 from the end. The new offset, or nothing.
 std::optional<std::uint32_t> seek(FileHandle file, std::uint8_t how, std::uint32_t distance) {
@@ -125,13 +143,24 @@ class MsdosFileSystem final : public FileSystem {
     if (file == kNoFile) return kNoFile;
     // A directory never opens; a device does, and is no data file to read.
     // For writing it is taken, as on other systems.
-    bool refused = read && is_device(file);
-    if (!refused && mode == OpenMode::replace && !is_device(file)) refused = !cut(file, 0);
-    if (refused) {
+    if (read && is_device(file)) {
       close_handle(file);
       return kNoFile;
     }
-    appending(file) = mode == OpenMode::append;
+    Opened& kept = opened(file);
+    kept.appending = mode == OpenMode::append;
+    kept.name = {};
+    for (std::size_t i = 0; name[i] != '\0'; ++i) {
+      if (i + 1 == kept.name.size()) {
+        kept.name = {};
+        break;
+      }
+      kept.name[i] = name[i];
+    }
+    if (mode == OpenMode::replace && !is_device(file) && !cut(file, 0)) {
+      close(file);
+      return kNoFile;
+    }
     return file;
   }
 
@@ -162,17 +191,18 @@ class MsdosFileSystem final : public FileSystem {
 
   // DOS cuts a file with a write of no bytes at the new end. Not every disk
   // does (DOSBox's disk images leave the file as it was), so the cut counts
-  // only when the file has that length after it.
+  // only when the file has that length after it; a cut to nothing is then
+  // made by making the file anew.
   bool cut(FileHandle file, std::uint64_t length) override {
     if (length > UINT32_MAX) return false;
     const auto end = static_cast<std::uint32_t>(length);
     if (seek(file, 0, end) != end || !write_once(file, nullptr, 0)) return false;
-    const std::optional<std::uint64_t> now = this->length(file);
-    return now == length && seek(file, 0, end) == end;
+    if (this->length(file) != length && (length != 0 || !make_empty_anew(file))) return false;
+    return this->length(file) == length && seek(file, 0, end) == end;
   }
 
   bool close(FileHandle file) override {
-    appending(file) = false;
+    opened(file) = Opened{};
     return close_handle(file);
   }
 
@@ -190,12 +220,7 @@ class MsdosFileSystem final : public FileSystem {
   Lock lock(FileHandle /*file*/) override { return Lock::none; }
 
   // 41h refuses a directory and a read-only file.
-  bool remove(const char* name) override {
-    Registers r;
-    r.ax = 0x4100;
-    r.dx = offset_of(name);
-    return !call_dos(r).carry;
-  }
+  bool remove(const char* name) override { return remove_file(name); }
 
   // The free clusters of the current drive (36h), and in each file's last
   // cluster the room past its end; the growths take them in order.
@@ -226,16 +251,50 @@ class MsdosFileSystem final : public FileSystem {
   }
 
  private:
-  // Whether each handle was opened in append mode. DOS gives a program 20
-  // handles unless it asks for more.
-  bool& appending(FileHandle file) {
-    static bool other = false;
+  // What the file system keeps of each open handle: whether it was opened in
+  // append mode, and the name it was opened by (empty when longer than a
+  // name of 8.3 characters can be). DOS gives a program 20 handles unless it
+  // asks for more.
+  struct Opened {
+    bool appending = false;
+    std::array<char, 13> name{};
+  };
+  Opened& opened(FileHandle file) {
+    static Opened other;
     const auto at = static_cast<std::size_t>(file);
-    if (at >= append_handles_.size()) return other = false;
-    return append_handles_[at];
+    if (at >= opened_.size()) return other = Opened{};
+    return opened_[at];
+  }
+  bool& appending(FileHandle file) { return opened(file).appending; }
+
+  // A file that a write of no bytes did not cut to nothing (a disk image in
+  // DOSBox) is closed, deleted and made anew under its name. DOS gives the new
+  // file the lowest free handle, which is the old one's unless a lower one is
+  // free; then the old handle is made to stand for the new file (46h). (The
+  // file is never deleted while open, and DOSBox's 3Ch alone, on an image,
+  // would keep the old clusters, lost.)
+  bool make_empty_anew(FileHandle file) {
+    const Opened was = opened(file);
+    if (was.name[0] == '\0') return false;
+    close_handle(file);
+    opened(file) = Opened{};
+    if (!remove_file(was.name.data())) return false;
+    const FileHandle fresh = create_or_cut(was.name.data());
+    if (fresh == kNoFile) return false;
+    if (fresh != file) {
+      Registers r;
+      r.ax = 0x4600;
+      r.bx = handle_of(fresh);
+      r.cx = handle_of(file);
+      const bool moved = !call_dos(r).carry;
+      close_handle(fresh);
+      if (!moved) return false;
+    }
+    opened(file) = was;
+    return true;
   }
 
-  std::array<bool, 64> append_handles_{};
+  std::array<Opened, 64> opened_{};
 };
 
 }  // namespace
