@@ -42,18 +42,18 @@ msdos_end_by_prefix:
         lret
 
 /* int 24h, a critical error (a disk that is full, missing or write-protected):
-   the call fails, and the program gives its own message. Where a DOS does
-   not allow that for the call, the error is ignored instead, and only where
-   neither is allowed is the call retried. */
+   the call fails, and the program gives its own message. Where DOS does not
+   allow that for the call, the error is ignored instead; where neither is
+   allowed, the answer stays "fail", which DOS then takes as the end of the
+   program: never a retry that could go on for ever, never DOS's question. */
         .globl msdos_critical_error
 msdos_critical_error:
         mov     $3, %al                 /* fail */
         test    $0x08, %ah
         jnz     1f
-        mov     $0, %al                 /* ignore */
         test    $0x20, %ah
-        jnz     1f
-        mov     $1, %al                 /* retry */
+        jz      1f
+        mov     $0, %al                 /* ignore */
 1:      iret
 
 /* int 23h, Ctrl-C or Ctrl-Break, which DOS raises during one of its calls
