@@ -52,11 +52,17 @@ void say(const char* text) {
 }
 
 // Whether there is a 387 or later: fninit and fnstsw reach a coprocessor
-// without waiting for it, and leave the status word untouched where there
-// is none. The control word fninit sets tells a coprocessor from a stray
-// value, and an 8087 or 287 alone takes the infinities as one (-inf equal to
-// +inf, the projective closure that the 387 no longer has).
+// without waiting for it (when no emulation is asked for), and leave the status word untouched
+// where there is none. The control word fninit sets tells a coprocessor from a stray value, and an
+// 8087 or 287 alone takes the infinities as one (-inf equal to +inf, the projective closure that
+// the 387 no longer has).
 bool has_387() {
+  // A machine whose x87 instructions are to be emulated (CR0's EM bit, which
+  // smsw reads in real mode too) raises int 7 at each of them: with no
+  // emulator behind it, the first would be raised again for ever.
+  std::uint16_t machine_status = 0;
+  asm volatile("smsw %0" : "=r"(machine_status));
+  if ((machine_status & 0x4) != 0) return false;
   std::uint16_t status = 0x5a5a;
   asm volatile("fninit\n\tfnstsw %0" : "+m"(status));
   if ((status & 0xff) != 0) return false;
