@@ -52,10 +52,11 @@ void say(const char* text) {
 }
 
 // Whether there is a 387 or later: fninit and fnstsw reach a coprocessor
-// without waiting for it (when no emulation is asked for), and leave the status word untouched
-// where there is none. The control word fninit sets tells a coprocessor from a stray value, and an
-// 8087 or 287 alone takes the infinities as one (-inf equal to +inf, the projective closure that
-// the 387 no longer has).
+// without waiting for it (where no emulation is asked for), and leave the
+// status word untouched where there is none. The control word fninit sets
+// tells a coprocessor from a stray value, and an 8087 or 287 alone takes the
+// infinities as one (-inf equal to +inf, the projective closure that the 387
+// no longer has).
 bool has_387() {
   // A machine whose x87 instructions are to be emulated (CR0's EM bit, which
   // smsw reads in real mode too) raises int 7 at each of them: with no
