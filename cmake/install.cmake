@@ -15,6 +15,13 @@
 # examples for a Windows console; the two texts with CR LF line ends.
 include(GNUInstallDirs)
 
+if(GPA_MSDOS)
+  # The MS-DOS zip: GPA.EXE, README.TXT and GPA.TXT, 8.3 names in capitals,
+  # the texts with CR LF and the manual's examples typed at a DOS prompt.
+  include(${PROJECT_SOURCE_DIR}/cmake/msdos_package.cmake)
+  return()
+endif()
+
 if(WIN32)
   find_program(GPA_GROFF groff DOC "groff, which renders the manual page as text for the zip")
   if(NOT GPA_GROFF)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/text_output.h"
+#include "platform/buffer_sizes.h"
 #include "platform/byte_streams.h"
 
 namespace gpa {
@@ -37,7 +38,7 @@ class ConsoleOutput final : public TextOutput {
 
   // How much text is held before it is sent without waiting for a flush:
   // the size of the buffer.
-  static constexpr std::size_t kFlushAt = std::size_t{1} << 18;
+  static constexpr std::size_t kFlushAt = kConsoleBufferSize;
 
  private:
   // A write that fills the buffer: what is held is completed and sent.

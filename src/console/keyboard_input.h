@@ -10,6 +10,7 @@
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "console/text_reader.h"
+#include "platform/buffer_sizes.h"
 #include "platform/byte_streams.h"
 
 namespace gpa {
@@ -49,7 +50,7 @@ class KeyboardInput final : public InputStream {
   void flush_console() { console_.flush(); }
 
   // How many bytes one read of standard input asks for.
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+  static constexpr std::size_t kBlockSize = kKeyboardBlockSize;
 
   // How many given-back characters can be pending at once. A read gives back
   // only characters it has consumed itself, and it consumes the pending ones

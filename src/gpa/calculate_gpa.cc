@@ -19,8 +19,10 @@ bool calculate_gpa() {
   if (!read_real(keyboard(), hours) || hours < 0) return end_with("\nInvalid total hours");
 
   const float gpa = grade_points / hours;
-  // No hours (or a quotient beyond single precision) give no GPA.
-  if (!std::isfinite(gpa)) return end_with("\nInvalid total hours");
+  // No hours (or a quotient beyond single precision) give no GPA. No hours
+  // are told by the hours themselves: 0/0 is a NaN, which DOSBox's x87
+  // compares as if it were a number.
+  if (hours == 0 || !std::isfinite(gpa)) return end_with("\nInvalid total hours");
 
   out.write(
       "\n(A) Display GPA to 0 places past decimal point\n"

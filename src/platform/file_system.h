@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace gpa {
@@ -104,6 +105,18 @@ class FileSystem {
     busy,     // another program held the file open all the time
   };
   virtual Removal remove(const char* name) = 0;
+
+  // `bytes` more at the end of the open `file`.
+  struct Growth {
+    FileHandle file;
+    std::uint64_t bytes;
+  };
+  // How many of `growths`, from the first, the disk has room for all
+  // together, so that a caller can leave every file as it is when one would
+  // not fit. All of them where the system cannot tell ahead (wherever
+  // programs share the disk, another may take the room meanwhile): there a
+  // write that comes up short tells.
+  virtual std::size_t growths_with_room(std::span<const Growth> growths) { return growths.size(); }
 
  private:
   std::int64_t lock_wait_ns_ = kLockWaitNs;

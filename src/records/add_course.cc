@@ -6,6 +6,7 @@
 #include "console/world.h"
 #include "platform/process.h"
 #include "records/hours_lock.h"
+#include "records/record_room.h"
 
 namespace gpa {
 
@@ -57,6 +58,11 @@ std::string_view add_records(std::uint16_t hours, std::uint16_t grade_point_valu
 Recorded write_course_records(DataFileStream& hours_file, DataFileStream& points_file,
                               std::uint16_t hours, std::uint16_t grade_point_value) {
   const HeldInterruptions held;  // Ctrl-C and the like wait for both records or neither
+  // Where the disk can tell ahead that a record will not fit (MS-DOS),
+  // nothing is written.
+  const std::size_t with_room =
+      records_with_room(hours_file, hours, points_file, grade_point_value);
+  if (with_room < 2) return with_room == 0 ? Recorded::hours_refused : Recorded::points_refused;
   const bool hours_whole = append_record(hours_file, hours);
   if (hours_whole && append_record(points_file, grade_point_value)) return Recorded::both;
   // A record stored only in part would fuse with the next one: take back

@@ -65,6 +65,9 @@ class DataFileStream final : public InputStream, public TextOutput {
   FileSystem::Lock lock_shared();
   // Whether the open made the file (known in replace mode only).
   bool created() const { return created_; }
+  // The open file, for a question to its file system; kNoFile on a failed
+  // stream.
+  FileHandle handle() const { return file_; }
 
   static constexpr std::size_t kBufferSize = 512;
 

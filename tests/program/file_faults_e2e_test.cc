@@ -82,6 +82,8 @@ class TinyDisk {
 };
 
 TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
+  // The full disk that DOS itself sees is a FAT image: tests/msdos/full_disk.sh.
+  if (kMsdosProgram) GTEST_SKIP() << "a full folder of this system: " << kDosboxInTheWay;
   static const struct {
     const char* name;
     const char* mount_options;
@@ -178,7 +180,7 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
 // killed by it, an addition is taken back whole and the report of option E
 // still reaches the screen.
 TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
-  if (kWindowsProgram)
+  if (!kPosixProgram)
     GTEST_SKIP() << "a file-size limit set before the program starts: " << kPosixOnly;
   static const struct {
     const char* name;
@@ -328,13 +330,14 @@ void expect_the_dialogue_to_go_on(RunOptions options) {
 }
 
 TEST(ConsoleFaults, StandardOutputWhoseReaderHasGoneDoesNotStopTheDialogue) {
+  if (kMsdosProgram) GTEST_SKIP() << "a pipe whose reader has gone: " << kDosboxInTheWay;
   RunOptions options;
   options.stdout_reader_gone = true;
   expect_the_dialogue_to_go_on(options);
 }
 
 TEST(ConsoleFaults, FullStandardOutputDoesNotStopTheDialogue) {
-  if (kWindowsProgram) GTEST_SKIP() << "/dev/full: " << kPosixOnly;
+  if (!kPosixProgram) GTEST_SKIP() << "/dev/full: " << kPosixOnly;
   RunOptions options;
   options.stdout_path = "/dev/full";
   expect_the_dialogue_to_go_on(options);

@@ -58,7 +58,7 @@ bool takes_address_space_limits() {
 // Why an address-space limit set on the program means nothing here; empty
 // when it holds the program back.
 std::string limits_in_the_way(const std::string& dir) {
-  if (kWindowsProgram)
+  if (!kPosixProgram)
     return std::string("an address-space limit set before the program starts: ") + kPosixOnly;
 #ifdef GPA_SANITIZED
   return "the sanitizers need far more address space than the program";

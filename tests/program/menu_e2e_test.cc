@@ -273,14 +273,14 @@ TEST(MenuEndToEnd, OptionFDeletesTheDataFiles) {
     TempDir dir;
     make_files(dir.path(), c.before);
     // Names are exact where the file system tells case apart; on Windows
-    // gpa is GPA.
-    if (!kWindowsProgram) write_file(dir.file("gpa"), "kept");
+    // and MS-DOS gpa is GPA.
+    if (kPosixProgram) write_file(dir.file("gpa"), "kept");
     write_file(dir.file("HOURS.BAK"), "kept");
     if (c.before.gpts.kind == FileState::kDirectory) write_file(dir.file("GPTS/GPA"), "9 ");
     const RunResult run = run_gpa(dir.path(), c.input);
     expect_clean_end(run, opening() + c.expected);
     expect_files(dir.path(), c.after);
-    if (!kWindowsProgram) {
+    if (kPosixProgram) {
       EXPECT_EQ("kept", read_file(dir.file("gpa")));
     }
     EXPECT_EQ("kept", read_file(dir.file("HOURS.BAK")));

@@ -145,7 +145,7 @@ std::set<std::string> open_files_in(pid_t pid, const std::string& dir) {
 }
 
 TEST(OnATerminal, TheMenuIsShownBeforeTypingAndGEndsTheProgram) {
-  if (kWindowsProgram) GTEST_SKIP() << "a pseudo-terminal: " << kPosixOnly;
+  if (!kPosixProgram) GTEST_SKIP() << "a pseudo-terminal: " << kPosixOnly;
   TempDir dir;
   write_file(dir.file("HOURS"), "3 4 ");
   write_file(dir.file("GPTS"), "9 16 ");

@@ -110,6 +110,9 @@ bool whole_listing(std::string_view screen, std::string_view heading, int larges
 }
 
 TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
+  if (kMsdosProgram) {
+    GTEST_SKIP() << "programs at once, which DOS never runs: the lock is unsupported there";
+  }
   Size size = run_size();
   if (kWindowsProgram && size.failing > 0) {
     // A limit set before wine starts would be wine's own, not the program's:

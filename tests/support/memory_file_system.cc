@@ -309,4 +309,16 @@ FileSystem::Removal MemoryFileSystem::remove(const char* name) {
   return Removal::done;
 }
 
+std::size_t MemoryFileSystem::growths_with_room(std::span<const Growth> growths) {
+  if (!room_) return growths.size();
+  std::size_t room = *room_;
+  std::size_t fit = 0;
+  for (const Growth& growth : growths) {
+    if (find(growth.file) == nullptr || growth.bytes > room) break;
+    room -= static_cast<std::size_t>(growth.bytes);
+    ++fit;
+  }
+  return fit;
+}
+
 }  // namespace gpa

@@ -62,6 +62,11 @@ class MemoryFileSystem final : public FileSystem {
   void refuse_cut(const std::string& name);
   // Every deletion of `name` is refused.
   void refuse_remove(const std::string& name);
+  // The disk tells ahead, as DOS's does, that it has room for `bytes` more
+  // in all: growths_with_room answers by it from now on (the writes
+  // themselves are not limited by it). Without this it has room for every
+  // growth, as on every system but DOS.
+  void tell_room(std::size_t bytes) { room_ = bytes; }
   // Another program holds the lock of the file that stands under `name` now
   // and never releases it: a lock of it is given up as after the longest
   // wait, at once.
@@ -103,6 +108,7 @@ class MemoryFileSystem final : public FileSystem {
   Lock lock_shared(FileHandle file, const char* name) override;
   bool close(FileHandle file) override;
   Removal remove(const char* name) override;
+  std::size_t growths_with_room(std::span<const Growth> growths) override;
 
  private:
   struct Node {
@@ -149,6 +155,7 @@ class MemoryFileSystem final : public FileSystem {
   int open_now_ = 0;
   int most_open_ = 0;
   std::vector<Call> calls_;
+  std::optional<std::size_t> room_;
   struct PendingAction {
     Call::Kind kind;
     std::string name;

@@ -82,7 +82,7 @@ void exec_gpa() {
 }
 
 std::string console_text(std::string bytes) {
-  if (!kWindowsProgram) return bytes;
+  if (!kWindowsProgram && !kMsdosProgram) return bytes;
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -24,10 +24,22 @@ inline constexpr const char* kGpaLauncher = GPA_LAUNCHER;
 // the Linux build writes a line feed; run_gpa gives it back with line feeds,
 // so that every test expects the same text of both builds.
 inline constexpr bool kWindowsProgram = GPA_WINDOWS_PROGRAM;
+// Whether the program is the MS-DOS build, run in DOSBox (kGpaLauncher is
+// tests/support/dosbox_launcher). Its console text has CR LF too.
+inline constexpr bool kMsdosProgram = GPA_MSDOS_PROGRAM;
 // The project's version, as the build has it.
 inline constexpr const char* kProjectVersion = GPA_PROJECT_VERSION;
-// Why a case that only a POSIX system has is skipped for the Windows build.
-inline constexpr const char* kPosixOnly = "the Windows build has no such thing";
+// Whether the program is a POSIX program: the Windows and MS-DOS builds are
+// not, and they do not tell the case of a file name.
+inline constexpr bool kPosixProgram = !kWindowsProgram && !kMsdosProgram;
+// Why a case that only a POSIX system has is skipped for those builds.
+inline constexpr const char* kPosixOnly =
+    kMsdosProgram ? "the MS-DOS build has no such thing" : "the Windows build has no such thing";
+// Why a case is skipped for the MS-DOS build where what it does to the
+// program's process would reach only DOSBox.
+inline constexpr const char* kDosboxInTheWay =
+    "the MS-DOS build runs in DOSBox, with its input and output in files on DOSBox's "
+    "drive D: and the folder as drive C:, which DOSBox keeps itself";
 
 struct RunOptions {
   // The arguments the program is started with, after its name.
@@ -90,7 +102,7 @@ bool make_pipe(int fds[2]);
 [[noreturn]] void exec_gpa();
 
 // The console text of the program as the Linux build writes it. The Windows
-// build's text must have a CR before every line feed (a test fails where it
+// and MS-DOS builds' text must have a CR before every line feed (a test fails where it
 // has not), and loses that one CR; any other byte, a CR on its own included,
 // stays as it is. The Linux build's text is returned unchanged.
 std::string console_text(std::string bytes);

@@ -1,0 +1,35 @@
+# Cross-builds the MS-DOS program, build-msdos/gpa.exe, with Debian's
+# g++-i686-linux-gnu: real-mode code through -m16 (32-bit instructions behind
+# operand-size prefixes, so a 386 or later with a 387), no C or C++ library
+# but the program's own freestanding one, linked by GNU ld with
+# src/platform/msdos/gpa_exe.ld into an MZ program of the small model and
+# copied out of the ELF file with objcopy:
+#
+#   cmake -S . -B build-msdos --toolchain cmake/msdos.cmake
+#   cmake --build build-msdos
+#
+# No tests are built for DOS: the end-to-end tests, built for this machine,
+# run gpa.exe in DOSBox (GPA_TEST_PROGRAM and GPA_TEST_LAUNCHER, see README).
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(GPA_MSDOS ON)
+
+set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
+set(CMAKE_ASM_COMPILER i686-linux-gnu-gcc)
+find_program(GPA_MSDOS_OBJCOPY i686-linux-gnu-objcopy)
+set(CMAKE_OBJCOPY ${GPA_MSDOS_OBJCOPY})
+
+# The compiler is tried on a static library, which needs no C library to link.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+# -ffloat-store keeps every float and double variable at its own precision
+# (g++ has no -fexcess-precision=standard for C++); the start-up code sets
+# the x87 to round to 53 bits as well.
+set(gpa_msdos_flags "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic \
+-fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector \
+-mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -ffloat-store")
+set(CMAKE_CXX_FLAGS_INIT "${gpa_msdos_flags}")
+set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(GPA_TESTS OFF CACHE STRING "Build the tests: AUTO (when GoogleTest is there), ON or OFF")

@@ -1,0 +1,30 @@
+# The MS-DOS build's own parts (cmake/msdos.cmake sets GPA_MSDOS): the
+# platform's sources, the freestanding runtime that stands in for the C and
+# C++ libraries, and gpa.exe made from the linked program.
+enable_language(ASM)
+file(GLOB freestanding_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/freestanding/*.cc)
+set(platform_sources
+  src/platform/msdos/start.S
+  src/platform/msdos/c_library.cc
+  src/platform/msdos/file_system.cc
+  src/platform/msdos/process.cc
+  ${freestanding_sources}
+)
+# The small buffers of src/platform/buffer_sizes.h, in every file; and code
+# made small whatever the build type, since it must fit one 64 KiB segment
+# (after the build type's own -O, so that it counts).
+add_compile_definitions(GPA_MSDOS=1)
+add_compile_options(-Os)
+
+# Links `target` with the linker script that writes the MZ header, and copies
+# the program out of the ELF file as gpa.exe beside it.
+function(gpa_msdos_program target)
+  set(script ${PROJECT_SOURCE_DIR}/src/platform/msdos/gpa_exe.ld)
+  target_link_options(${target} PRIVATE -m16 -nostdlib -static -no-pie -T ${script}
+    -Wl,--gc-sections -Wl,--build-id=none -Wl,--orphan-handling=error)
+  set_target_properties(${target} PROPERTIES SUFFIX .elf LINK_DEPENDS ${script})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${PROJECT_BINARY_DIR}/gpa.exe
+    COMMENT "Copying the MZ program out of gpa.elf: gpa.exe"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,107 @@
+// What the program takes from the C and C++ libraries, for the MS-DOS build,
+// which links neither: the functions by their library names, each mapped
+// onto the freestanding runtime (src/platform/freestanding/) or written here
+// where it is this build's own (the heap, the end of a failed check).
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "platform/freestanding/decimal_format.h"
+#include "platform/freestanding/decimal_parse.h"
+#include "platform/freestanding/memory.h"
+#include "platform/msdos/dos.h"
+
+namespace fs = gpa::freestanding;
+
+namespace {
+
+// Ends the program with one line when the C++ library would throw: the
+// program's sources never let that happen.
+[[noreturn]] void fail(const char* line) {
+  gpa::msdos::Registers r;
+  r.ax = 0x0900;
+  r.dx = gpa::msdos::offset_of(line);
+  gpa::msdos::call_dos(r);
+  r.ax = 0x4c00;
+  gpa::msdos::call_dos(r);
+  __builtin_unreachable();
+}
+
+// The heap: the program allocates once, the keyboard's block, and frees it
+// only at its end. So a heap is this arena, handed out from the front and
+// never taken back.
+alignas(16) unsigned char arena[4608];
+std::size_t arena_used = 0;
+
+void* allocate(std::size_t size) {
+  const std::size_t start = (arena_used + 15) & ~std::size_t{15};
+  if (size > sizeof arena - start) fail("GPA: out of memory\r\n$");
+  arena_used = start + size;
+  return arena + start;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* memcpy(void* to, const void* from, std::size_t size) {
+  return fs::copy_bytes(to, from, size);
+}
+void* memmove(void* to, const void* from, std::size_t size) {
+  return fs::move_bytes(to, from, size);
+}
+void* memset(void* to, int value, std::size_t size) { return fs::fill_bytes(to, value, size); }
+int memcmp(const void* a, const void* b, std::size_t size) { return fs::compare_bytes(a, b, size); }
+void* memchr(const void* bytes, int value, std::size_t size) {
+  return const_cast<void*>(fs::find_byte(bytes, value, size));
+}
+std::size_t strlen(const char* text) { return fs::text_length(text); }
+
+// The program reads only decimal numbers; it tells an overflow by HUGE_VAL
+// (an infinity) and an underflow by the value, never by errno.
+double strtod(const char* text, char** end) {
+  const fs::DecimalParse parsed = fs::parse_decimal(text, text + strlen(text));
+  if (end != nullptr) *end = const_cast<char*>(text + parsed.length);
+  return parsed.value;
+}
+
+double fabs(double value) { return __builtin_fabs(value); }
+
+// Static objects are never destroyed: the program ends through DOS, not by
+// returning from main. The names are the C++ ABI's.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+void* __dso_handle = nullptr;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
+
+}  // extern "C"
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void*) noexcept {}
+void operator delete[](void*) noexcept {}
+void operator delete(void*, std::size_t) noexcept {}
+void operator delete[](void*, std::size_t) noexcept {}
+
+namespace std {
+
+// The library's declaration names its parameters with reserved names.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+to_chars_result to_chars(char* first, char* last, double value, chars_format format,
+                         int precision) noexcept {
+  char* end = nullptr;
+  if (format == chars_format::scientific) {
+    end = fs::format_scientific(first, last, value, precision);
+  } else if (format == chars_format::fixed) {
+    end = fs::format_fixed(first, last, value, precision);
+  }
+  if (end == nullptr) return {last, errc::value_too_large};
+  return {end, errc()};
+}
+
+// The name is the C++ library's, which its headers call.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+void __throw_out_of_range_fmt(const char*, ...) { fail("GPA: out of range\r\n$"); }
+
+}  // namespace std

@@ -1,0 +1,307 @@
+// The data files on MS-DOS: int 21h's handle calls, by plain name in the
+// current directory of the current drive, DOS handles as file handles. DOS
+// runs one program at a time, so nothing else writes a file between two of
+// this program's calls.
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "platform/msdos/dos.h"
+#include "platform/msdos/msdos.h"
+
+namespace gpa {
+namespace {
+
+using msdos::call_dos;
+using msdos::offset_of;
+using msdos::Registers;
+
+// DOS's error code for a file that does not exist, and for a function that
+// this DOS does not have.
+constexpr std::uint16_t kFileNotFound = 2;
+constexpr std::uint16_t kNoSuchFunction = 1;
+
+// The access codes of an open: read only, write only.
+constexpr std::uint16_t kRead = 0;
+constexpr std::uint16_t kWrite = 1;
+
+// One read or write moves at most this many bytes: DOS counts them in 16 bits.
+constexpr std::size_t kLargestCall = 0x8000;
+
+std::uint16_t handle_of(FileHandle file) { return static_cast<std::uint16_t>(file); }
+
+// Opens an existing file (3Dh, every DOS since 2.0).
+FileHandle open_existing(const char* name, std::uint16_t access, std::uint16_t& error) {
+  Registers r;
+  r.ax = static_cast<std::uint16_t>(0x3d00 | access);
+  r.dx = offset_of(name);
+  r = call_dos(r);
+  error = r.carry ? r.ax : 0;
+  return r.carry ? kNoFile : r.ax;
+}
+
+// Creates a file that does not exist yet (5Bh, DOS 3.0), opened for reading
+// and writing: it never replaces one that does.
+FileHandle create_new(const char* name) {
+  Registers r;
+  r.ax = 0x5b00;
+  r.dx = offset_of(name);
+  r = call_dos(r);
+  return r.carry ? kNoFile : r.ax;
+}
+
+// Opens `name` and, when `create` says so, makes it first if it is missing.
+// DOS 4 and later do it in one call (6Ch, its critical errors reported as
+// failures); an earlier DOS opens and, when the file is not there, creates
+// it.
+FileHandle open_file(const char* name, std::uint16_t access, bool create) {
+  if (msdos::version() >= 0x0400) {
+    Registers r;
+    r.ax = 0x6c00;
+    r.bx = static_cast<std::uint16_t>(0x2000 | access);  // no int 24h for this call
+    r.cx = 0;                                            // a new file's attributes: none
+    r.dx = create ? 0x11 : 0x01;                         // open; create when missing
+    r.si = offset_of(name);
+    r = call_dos(r);
+    if (!r.carry) return r.ax;
+    if (r.ax != kNoSuchFunction) return kNoFile;
+  }
+  std::uint16_t error = 0;
+  const FileHandle file = open_existing(name, access, error);
+  if (file != kNoFile || !create || error != kFileNotFound) return file;
+  return create_new(name);
+}
+
+// Creates `name`, or cuts an existing file to length 0 (3Ch, every DOS
+// since 2.0), opened for reading and writing.
+FileHandle create_or_cut(const char* name) {
+  Registers r;
+  r.ax = 0x3c00;
+  r.cx = 0;  // no attributes: an ordinary file
+  r.dx = offset_of(name);
+  r = call_dos(r);
+  return r.carry ? kNoFile : r.ax;
+}
+
+bool remove_file(const char* name) {
+  Registers r;
+  r.ax = 0x4100;
+  r.dx = offset_of(name);
+  return !call_dos(r).carry;
+}
+
+// Moves the file's offset: `how` 0 from the start, 1 from the current offset,
+// 2 from the end. The new offset, or nothing.
+std::optional<std::uint32_t> seek(FileHandle file, std::uint8_t how, std::uint32_t distance) {
+  Registers r;
+  r.ax = static_cast<std::uint16_t>(0x4200 | how);
+  r.bx = handle_of(file);
+  r.cx = static_cast<std::uint16_t>(distance >> 16);
+  r.dx = static_cast<std::uint16_t>(distance);
+  r = call_dos(r);
+  if (r.carry) return std::nullopt;
+  return static_cast<std::uint32_t>(r.dx) << 16 | r.ax;
+}
+
+// One write of at most kLargestCall bytes: how many DOS took (fewer on a full
+// disk), nothing on an error. A write of no bytes cuts the file at its offset.
+std::optional<std::uint16_t> write_once(FileHandle file, const char* bytes, std::uint16_t size) {
+  Registers r;
+  r.ax = 0x4000;
+  r.bx = handle_of(file);
+  r.cx = size;
+  r.dx = offset_of(bytes);
+  r = call_dos(r);
+  if (r.carry) return std::nullopt;
+  return r.ax;
+}
+
+// Whether `file` is a device (the console, NUL, a printer) rather than a file
+// on a disk (IOCTL 4400h).
+bool is_device(FileHandle file) {
+  Registers r;
+  r.ax = 0x4400;
+  r.bx = handle_of(file);
+  r = call_dos(r);
+  return r.carry || (r.dx & 0x80) != 0;
+}
+
+bool close_handle(FileHandle file) {
+  Registers r;
+  r.ax = 0x3e00;
+  r.bx = handle_of(file);
+  return !call_dos(r).carry;
+}
+
+class MsdosFileSystem final : public FileSystem {
+ public:
+  FileHandle open(const char* name, OpenMode mode) override {
+    const bool read = reads(mode);
+    const FileHandle file = open_file(name, read ? kRead : kWrite, mode != OpenMode::read_existing);
+    if (file == kNoFile) return kNoFile;
+    // A directory never opens; a device does, and is no data file to read.
+    // For writing it is taken, as on other systems.
+    if (read && is_device(file)) {
+      close_handle(file);
+      return kNoFile;
+    }
+    Opened& kept = opened(file);
+    kept.appending = mode == OpenMode::append;
+    kept.name = {};
+    for (std::size_t i = 0; name[i] != '\0'; ++i) {
+      if (i + 1 == kept.name.size()) {
+        kept.name = {};
+        break;
+      }
+      kept.name[i] = name[i];
+    }
+    if (mode == OpenMode::replace && !is_device(file) && !cut(file, 0)) {
+      close(file);
+      return kNoFile;
+    }
+    return file;
+  }
+
+  std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
+    Registers r;
+    r.ax = 0x3f00;
+    r.bx = handle_of(file);
+    r.cx = static_cast<std::uint16_t>(std::min(size, kLargestCall));
+    r.dx = offset_of(buffer);
+    r = call_dos(r);
+    return r.carry ? 0 : r.ax;
+  }
+
+  // An append handle writes at the end of the file, wherever its offset was.
+  std::size_t write(FileHandle file, std::string_view bytes) override {
+    if (appending(file) && !seek(file, 2, 0)) return 0;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const auto size = static_cast<std::uint16_t>(std::min(bytes.size() - done, kLargestCall));
+      const std::optional<std::uint16_t> put = write_once(file, bytes.data() + done, size);
+      if (!put || *put == 0) break;
+      done += *put;
+    }
+    return done;
+  }
+
+  std::optional<std::uint64_t> position(FileHandle file) override { return seek(file, 1, 0); }
+
+  // DOS cuts a file with a write of no bytes at the new end. Not every disk
+  // does (DOSBox's disk images leave the file as it was), so the cut counts
+  // only when the file has that length after it; a cut to nothing is then
+  // made by making the file anew.
+  bool cut(FileHandle file, std::uint64_t length) override {
+    if (length > UINT32_MAX) return false;
+    const auto end = static_cast<std::uint32_t>(length);
+    if (seek(file, 0, end) != end || !write_once(file, nullptr, 0)) return false;
+    if (this->length(file) != length && (length != 0 || !make_empty_anew(file))) return false;
+    return this->length(file) == length && seek(file, 0, end) == end;
+  }
+
+  bool close(FileHandle file) override {
+    opened(file) = Opened{};
+    return close_handle(file);
+  }
+
+  // The length from a seek to the end, the offset put back after it.
+  std::optional<std::uint64_t> length(FileHandle file) override {
+    const std::optional<std::uint32_t> at = seek(file, 1, 0);
+    if (!at) return std::nullopt;
+    const std::optional<std::uint32_t> end = seek(file, 2, 0);
+    if (!end || seek(file, 0, *at) != at) return std::nullopt;
+    return *end;
+  }
+
+  // DOS runs one program at a time: nobody else could hold a lock. (SHARE's
+  // lock call, 5Ch, locks a range against reads and writes too.)
+  Lock lock(FileHandle /*file*/) override { return Lock::none; }
+
+  // 41h refuses a directory and a read-only file.
+  bool remove(const char* name) override { return remove_file(name); }
+
+  // The free clusters of the current drive (36h), and in each file's last
+  // cluster the room past its end; the growths take them in order.
+  std::size_t growths_with_room(std::span<const Growth> growths) override {
+    Registers r;
+    r.ax = 0x3600;
+    r.dx = 0;  // the current drive, which holds the data files
+    r = call_dos(r);
+    if (r.ax == 0xffff || r.ax == 0 || r.cx == 0) return growths.size();
+    const std::uint32_t cluster = static_cast<std::uint32_t>(r.ax) * r.cx;
+    std::uint32_t free_clusters = r.bx;
+    std::size_t fit = 0;
+    // In 32 bits, which a FAT file's length has: a 386 divides them in one
+    // instruction, and the build links no helper for 64.
+    for (const Growth& growth : growths) {
+      const std::optional<std::uint64_t> now = length(growth.file);
+      if (!now || growth.bytes > UINT32_MAX / 2) return growths.size();
+      const std::uint32_t used = static_cast<std::uint32_t>(*now) % cluster;
+      const std::uint32_t room = used == 0 ? 0 : cluster - used;
+      const auto bytes = static_cast<std::uint32_t>(growth.bytes);
+      const std::uint32_t beyond = bytes > room ? bytes - room : 0;
+      const std::uint32_t clusters = beyond / cluster + (beyond % cluster != 0 ? 1 : 0);
+      if (clusters > free_clusters) break;
+      free_clusters -= clusters;
+      ++fit;
+    }
+    return fit;
+  }
+
+ private:
+  // What the file system keeps of each open handle: whether it was opened in
+  // append mode, and the name it was opened by (empty when longer than a
+  // name of 8.3 characters can be). DOS gives a program 20 handles unless it
+  // asks for more.
+  struct Opened {
+    bool appending = false;
+    std::array<char, 13> name{};
+  };
+  Opened& opened(FileHandle file) {
+    static Opened other;
+    const auto at = static_cast<std::size_t>(file);
+    if (at >= opened_.size()) return other = Opened{};
+    return opened_[at];
+  }
+  bool& appending(FileHandle file) { return opened(file).appending; }
+
+  // A file that a write of no bytes did not cut to nothing (a disk image in
+  // DOSBox) is closed, deleted and made anew under its name. DOS gives the new
+  // file the lowest free handle, which is the old one's unless a lower one is
+  // free; then the old handle is made to stand for the new file (46h). (The
+  // file is never deleted while open, and DOSBox's 3Ch alone, on an image,
+  // would keep the old clusters, lost.)
+  bool make_empty_anew(FileHandle file) {
+    const Opened was = opened(file);
+    if (was.name[0] == '\0') return false;
+    close_handle(file);
+    opened(file) = Opened{};
+    if (!remove_file(was.name.data())) return false;
+    const FileHandle fresh = create_or_cut(was.name.data());
+    if (fresh == kNoFile) return false;
+    if (fresh != file) {
+      Registers r;
+      r.ax = 0x4600;
+      r.bx = handle_of(fresh);
+      r.cx = handle_of(file);
+      const bool moved = !call_dos(r).carry;
+      close_handle(fresh);
+      if (!moved) return false;
+    }
+    opened(file) = was;
+    return true;
+  }
+
+  std::array<Opened, 64> opened_{};
+};
+
+}  // namespace
+
+FileSystem& native_file_system() {
+  static MsdosFileSystem files;
+  return files;
+}
+
+}  // namespace gpa

@@ -1,0 +1,27 @@
+// What the MS-DOS platform's files share: the DOS the program runs on, and
+// the state that the start-up code and the interrupt handlers of start.S
+// keep with the program.
+#pragma once
+
+#include <cstdint>
+
+namespace gpa::msdos {
+
+// DOS's version as the program found it at start-up, the major number in
+// the high byte (0x0330 for 3.30).
+std::uint16_t version();
+
+}  // namespace gpa::msdos
+
+extern "C" {
+// The segment of the program segment prefix, and the command tail copied out
+// of it (start.S).
+extern std::uint16_t msdos_prefix;
+extern unsigned char msdos_command_tail[128];
+// How many HeldInterruptions live, and whether a break came meanwhile (the
+// int 23h handler reads the first and sets the second).
+extern volatile std::uint16_t msdos_breaks_held;
+extern volatile std::uint8_t msdos_break_came;
+// The int 23h handler in place before the program's: offset, then segment.
+extern std::uint16_t msdos_previous_break[2];
+}

@@ -1,0 +1,253 @@
+// The process on MS-DOS: its start (after start.S), handles 0 and 1 as the
+// console, its end, and the breaks held back while the records are written.
+#include "platform/process.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/line_end_sink.h"
+#include "platform/msdos/dos.h"
+#include "platform/msdos/msdos.h"
+
+// The program's own main, with C linkage under its own name: C++ lets no
+// code call main by that name.
+extern "C" int program_main(int argc, char** argv) asm("main");
+
+extern "C" {
+std::uint16_t msdos_prefix;
+unsigned char msdos_command_tail[128];
+volatile std::uint16_t msdos_breaks_held;
+volatile std::uint8_t msdos_break_came;
+std::uint16_t msdos_previous_break[2];
+
+// The pieces of start.S and the linker script that this code calls or reads.
+[[noreturn]] void msdos_end_by_prefix();
+void msdos_critical_error();
+void msdos_break();
+extern void (*msdos_init_array_start[])();
+extern void (*msdos_init_array_end[])();
+
+[[noreturn]] void msdos_start();
+}
+
+namespace gpa {
+namespace msdos {
+namespace {
+
+std::uint16_t found_version = 0;
+
+// Writes a text that ends in '$' with the one call that every DOS has (09h).
+void say(const char* text) {
+  Registers r;
+  r.ax = 0x0900;
+  r.dx = offset_of(text);
+  call_dos(r);
+}
+
+[[noreturn]] void end_with(std::uint8_t status) {
+  Registers r;
+  r.ax = static_cast<std::uint16_t>(0x4c00 | status);
+  call_dos(r);
+  __builtin_unreachable();
+}
+
+// Whether there is a 387 or later: fninit and fnstsw reach a coprocessor
+// without waiting for it (where no emulation is asked for), and leave the
+// status word untouched where there is none. The control word fninit sets
+// tells a coprocessor from a stray value, and an 8087 or 287 alone takes the
+// infinities as one (-inf equal to +inf, the projective closure that the 387
+// no longer has).
+bool has_387() {
+  // A machine whose x87 instructions are to be emulated (CR0's EM bit, which
+  // smsw reads in real mode too) raises int 7 at each of them: with no
+  // emulator behind it, the first would be raised again for ever.
+  std::uint16_t machine_status = 0;
+  asm volatile("smsw %0" : "=r"(machine_status));
+  if ((machine_status & 0x4) != 0) return false;
+  std::uint16_t status = 0x5a5a;
+  asm volatile("fninit\n\tfnstsw %0" : "+m"(status));
+  if ((status & 0xff) != 0) return false;
+  std::uint16_t control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  if ((control & 0x103f) != 0x003f) return false;
+  const std::uint32_t zero = 0;  // the single-precision 0
+  std::uint16_t compared = 0;
+  asm volatile(
+      "fld1\n\t"
+      "fdivs %1\n\t"  // 1/0: +inf, the division by zero masked
+      "fld %%st(0)\n\t"
+      "fchs\n\t"
+      "fcompp\n\t"
+      "fnstsw %0\n\t"
+      "fninit"
+      : "=m"(compared)
+      : "m"(zero));
+  return (compared & 0x4000) == 0;  // C3 clear: -inf is not +inf
+}
+
+// The x87 rounds every result to 53 bits, as a double has them, with all
+// exceptions masked: a 387's registers would keep 64.
+void round_to_doubles() {
+  const std::uint16_t control = 0x027f;
+  asm volatile("fldcw %0" : : "m"(control));
+}
+
+// The vector of interrupt `number`, offset then segment (35h).
+void get_vector(std::uint8_t number, std::uint16_t (&vector)[2]) {
+  std::uint16_t offset = 0;
+  std::uint16_t segment = 0;
+  asm volatile(
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "mov %%es, %1\n\t"
+      "popw %%es"
+      : "=b"(offset), "=r"(segment)
+      : "a"(static_cast<std::uint16_t>(0x3500 | number))
+      : "memory");
+  vector[0] = offset;
+  vector[1] = segment;
+}
+
+// Points interrupt `number` at `handler`, which is in the code segment (25h).
+// DOS puts the vectors of int 22h, 23h and 24h back when the program ends.
+void set_vector(std::uint8_t number, void (*handler)()) {
+  const auto offset = static_cast<std::uint16_t>(std::bit_cast<std::uintptr_t>(handler));
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%cs\n\t"
+      "popw %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      :
+      : "a"(static_cast<std::uint16_t>(0x2500 | number)), "d"(offset)
+      : "memory");
+}
+
+// The command tail as arguments, after the name "GPA": split at spaces and
+// tabs outside double quotes, the quotes taken out, so that "" is an empty
+// argument and "a b" one with a space, as the C libraries of DOS read it.
+// DOS keeps at most 126 characters of the tail.
+constexpr std::size_t kMostArguments = 64;
+char* arguments[kMostArguments + 2];
+char program_name[] = "GPA";
+
+int split_command_tail() {
+  int count = 0;
+  arguments[count++] = program_name;
+  const std::size_t length = msdos_command_tail[0] < 127 ? msdos_command_tail[0] : 126;
+  char* const tail = reinterpret_cast<char*>(msdos_command_tail + 1);
+  std::size_t read = 0;
+  std::size_t written = 0;  // an argument's characters, moved over its quotes
+  while (read < length) {
+    while (read < length && (tail[read] == ' ' || tail[read] == '\t')) ++read;
+    if (read == length) break;
+    char* const argument = tail + written;
+    bool quoted = false;
+    while (read < length && (quoted || (tail[read] != ' ' && tail[read] != '\t'))) {
+      if (tail[read] == '"') {
+        quoted = !quoted;
+      } else {
+        tail[written++] = tail[read];
+      }
+      ++read;
+    }
+    // The argument's end takes the place of a character already read: the
+    // separator after it, skipped first, or the CR at the end of the tail.
+    if (read < length) ++read;
+    tail[written++] = '\0';
+    if (count <= static_cast<int>(kMostArguments)) arguments[count++] = argument;
+  }
+  arguments[count] = nullptr;
+  return count;
+}
+
+// Standard input and output: DOS handles 0 and 1. A handle that fails takes
+// or gives nothing more.
+class DosHandleSource final : public ByteSource {
+ public:
+  std::size_t read(char* buffer, std::size_t size) override {
+    Registers r;
+    r.ax = 0x3f00;
+    r.bx = 0;
+    r.cx = static_cast<std::uint16_t>(size < 0x8000 ? size : 0x8000);
+    r.dx = offset_of(buffer);
+    r = call_dos(r);
+    return r.carry ? 0 : r.ax;
+  }
+};
+
+class DosHandleSink final : public ByteSink {
+ public:
+  std::size_t write(std::string_view bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const std::size_t size = bytes.size() - done < 0x8000 ? bytes.size() - done : 0x8000;
+      Registers r;
+      r.ax = 0x4000;
+      r.bx = 1;
+      r.cx = static_cast<std::uint16_t>(size);
+      r.dx = offset_of(bytes.data() + done);
+      r = call_dos(r);
+      if (r.carry || r.ax == 0) break;
+      done += r.ax;
+    }
+    return done;
+  }
+};
+
+}  // namespace
+
+std::uint16_t version() { return found_version; }
+
+}  // namespace msdos
+
+void start_process() {}
+
+ByteSource& standard_input() {
+  static msdos::DosHandleSource input;
+  return input;
+}
+
+ByteSink& standard_output() {
+  // Each line feed reaches the console, or a file it is redirected to, as
+  // CR LF.
+  static msdos::DosHandleSink handle;
+  static LineEndSink output(handle);
+  return output;
+}
+
+void end_process() { msdos::end_with(0); }
+
+HeldInterruptions::HeldInterruptions() { msdos_breaks_held = msdos_breaks_held + 1; }
+
+// A break that came while held ends the program now, with the exit status 0
+// that DOS gives a program that a break ends.
+HeldInterruptions::~HeldInterruptions() {
+  msdos_breaks_held = msdos_breaks_held - 1;
+  if (msdos_breaks_held == 0 && msdos_break_came != 0) msdos::end_with(0);
+}
+
+}  // namespace gpa
+
+// After start.S: DS = ES = SS, the zeroed storage zeroed, no x87 use yet.
+// A DOS before 3.0 (which has no failing of a critical error) or a machine
+// without a 387 gets one line and exit status 0.
+void msdos_start() {
+  using namespace gpa::msdos;
+  found_version = dos_version();
+  if (found_version < 0x0300) {
+    say("GPA needs MS-DOS 3.0 or later.\r\n$");
+    msdos_end_by_prefix();
+  }
+  if (!has_387()) {
+    say("GPA needs a 386 or later with a 387 coprocessor (or a 486DX).\r\n$");
+    end_with(0);
+  }
+  round_to_doubles();
+  get_vector(0x23, msdos_previous_break);
+  set_vector(0x23, msdos_break);
+  set_vector(0x24, msdos_critical_error);
+  for (void (**init)() = msdos_init_array_start; init != msdos_init_array_end; ++init) (*init)();
+  const int argc = split_command_tail();
+  end_with(static_cast<std::uint8_t>(program_main(argc, arguments)));
+}
