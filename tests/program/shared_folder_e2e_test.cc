@@ -276,6 +276,9 @@ std::string unpaired(const std::optional<std::string>& hours_file,
 class OptionFRace : public ::testing::TestWithParam<Hours> {};
 
 TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
+  if (kMsdosProgram) {
+    GTEST_SKIP() << "programs at once, which DOS never runs: the lock is unsupported there";
+  }
   const int programs = kWindowsProgram ? 2 : 3;
   const int additions = 300;
   const int rounds = kWindowsProgram ? 10 : 100;
@@ -347,6 +350,9 @@ INSTANTIATE_TEST_SUITE_P(, OptionFRace,
 // with texts of two lengths: every D shows one whole text, never an empty
 // GPA or a part of one.
 TEST(SharedFolder, OptionDShowsAWholeGpaWhileAnotherProgramReports) {
+  if (kMsdosProgram) {
+    GTEST_SKIP() << "programs at once, which DOS never runs: the lock is unsupported there";
+  }
   TempDir dir;
   write_file(dir.file("GPA"), "2.92");
   const int reports = 3000;

@@ -41,7 +41,7 @@ std::size_t fill_pipe(const std::string& name) {
 }
 
 TEST(StalledFile, AnAdditionToAGptsThatIsNotReadEndsWithinTheLocksWait) {
-  if (kWindowsProgram) GTEST_SKIP() << "a named pipe in a folder: " << kPosixOnly;
+  if (!kPosixProgram) GTEST_SKIP() << "a named pipe in a folder: " << kPosixOnly;
   TempDir dir;
   write_file(dir.file("HOURS"), "3 ");
   ASSERT_EQ(0, ::mkfifo(dir.file("GPTS").c_str(), 0666));

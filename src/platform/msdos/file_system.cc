@@ -52,11 +52,12 @@ FileHandle create_new(const char* name) {
   return r.carry ? kNoFile : r.ax;
 }
 
-// Opens `name` and, when `create` says so, makes it first if it is missing.
-// DOS 4 and later do it in one call (6Ch, its critical errors reported as
-// failures); an earlier DOS opens and, when the file is not there, creates
-// it.
-FileHandle open_file(const char* name, std::uint16_t access, bool create) {
+// Opens `name` and, when `create` says so, makes it first if it is missing;
+// `created` tells whether it did. DOS 4 and later do it in one call (6Ch,
+// its critical errors reported as failures); an earlier DOS opens and, when
+// the file is not there, creates it.
+FileHandle open_file(const char* name, std::uint16_t access, bool create, bool& created) {
+  created = false;
   if (msdos::version() >= 0x0400) {
     Registers r;
     r.ax = 0x6c00;
@@ -65,13 +66,18 @@ FileHandle open_file(const char* name, std::uint16_t access, bool create) {
     r.dx = create ? 0x11 : 0x01;                         // open; create when missing
     r.si = offset_of(name);
     r = call_dos(r);
-    if (!r.carry) return r.ax;
+    if (!r.carry) {
+      created = r.cx == 2;  // what 6Ch did: 1 opened, 2 created, 3 replaced
+      return r.ax;
+    }
     if (r.ax != kNoSuchFunction) return kNoFile;
   }
   std::uint16_t error = 0;
   const FileHandle file = open_existing(name, access, error);
   if (file != kNoFile || !create || error != kFileNotFound) return file;
-  return create_new(name);
+  const FileHandle made = create_new(name);
+  created = made != kNoFile;
+  return made;
 }
 
 // Creates `name`, or cuts an existing file to length 0 (3Ch, every DOS
@@ -137,10 +143,13 @@ bool close_handle(FileHandle file) {
 
 class MsdosFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, OpenMode mode) override {
+  FileHandle open(const char* name, data_file_mode mode, bool* created) override {
     const bool read = reads(mode);
-    const FileHandle file = open_file(name, read ? kRead : kWrite, mode != OpenMode::read_existing);
+    bool made = false;
+    const FileHandle file =
+        open_file(name, read ? kRead : kWrite, mode != data_file_mode::read_existing, made);
     if (file == kNoFile) return kNoFile;
+    if (created != nullptr) *created = made;
     // A directory never opens; a device does, and is no data file to read.
     // For writing it is taken, as on other systems.
     if (read && is_device(file)) {
@@ -148,7 +157,8 @@ class MsdosFileSystem final : public FileSystem {
       return kNoFile;
     }
     Opened& kept = opened(file);
-    kept.appending = mode == OpenMode::append;
+    kept.open = true;
+    kept.appending = mode == data_file_mode::append || mode == data_file_mode::to_delete;
     kept.name = {};
     for (std::size_t i = 0; name[i] != '\0'; ++i) {
       if (i + 1 == kept.name.size()) {
@@ -157,14 +167,11 @@ class MsdosFileSystem final : public FileSystem {
       }
       kept.name[i] = name[i];
     }
-    if (mode == OpenMode::replace && !is_device(file) && !cut(file, 0)) {
-      close(file);
-      return kNoFile;
-    }
     return file;
   }
 
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
+    if (opened(file).gone) return 0;
     Registers r;
     r.ax = 0x3f00;
     r.bx = handle_of(file);
@@ -176,6 +183,7 @@ class MsdosFileSystem final : public FileSystem {
 
   // An append handle writes at the end of the file, wherever its offset was.
   std::size_t write(FileHandle file, std::string_view bytes) override {
+    if (opened(file).gone) return 0;
     if (appending(file) && !seek(file, 2, 0)) return 0;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -187,27 +195,33 @@ class MsdosFileSystem final : public FileSystem {
     return done;
   }
 
-  std::optional<std::uint64_t> position(FileHandle file) override { return seek(file, 1, 0); }
+  std::optional<std::uint64_t> position(FileHandle file) override {
+    if (opened(file).gone) return std::nullopt;
+    return seek(file, 1, 0);
+  }
 
   // DOS cuts a file with a write of no bytes at the new end. Not every disk
   // does (DOSBox's disk images leave the file as it was), so the cut counts
   // only when the file has that length after it; a cut to nothing is then
   // made by making the file anew.
   bool cut(FileHandle file, std::uint64_t length) override {
-    if (length > UINT32_MAX) return false;
+    if (length > UINT32_MAX || opened(file).gone) return false;
     const auto end = static_cast<std::uint32_t>(length);
     if (seek(file, 0, end) != end || !write_once(file, nullptr, 0)) return false;
     if (this->length(file) != length && (length != 0 || !make_empty_anew(file))) return false;
     return this->length(file) == length && seek(file, 0, end) == end;
   }
 
+  // A handle that remove() closed already is only forgotten.
   bool close(FileHandle file) override {
+    const bool gone = opened(file).gone;
     opened(file) = Opened{};
-    return close_handle(file);
+    return gone || close_handle(file);
   }
 
   // The length from a seek to the end, the offset put back after it.
   std::optional<std::uint64_t> length(FileHandle file) override {
+    if (opened(file).gone) return std::nullopt;
     const std::optional<std::uint32_t> at = seek(file, 1, 0);
     if (!at) return std::nullopt;
     const std::optional<std::uint32_t> end = seek(file, 2, 0);
@@ -217,10 +231,26 @@ class MsdosFileSystem final : public FileSystem {
 
   // DOS runs one program at a time: nobody else could hold a lock. (SHARE's
   // lock call, 5Ch, locks a range against reads and writes too.)
-  Lock lock(FileHandle /*file*/) override { return Lock::none; }
+  Lock lock(FileHandle /*file*/, const char* /*name*/) override { return Lock::unsupported; }
+  Lock lock_shared(FileHandle /*file*/, const char* /*name*/) override {
+    return Lock::unsupported;
+  }
 
-  // 41h refuses a directory and a read-only file.
-  bool remove(const char* name) override { return remove_file(name); }
+  // 41h refuses a directory and a read-only file. A file that DOS deletes
+  // while a handle of it is open is left half-kept on the disk when that
+  // handle is closed, so this program's own handles of the name are closed
+  // first (and only forgotten when they are closed later): what they wrote is
+  // on the disk by then, and nothing more is written through them.
+  Removal remove(const char* name) override {
+    for (std::size_t at = 0; at < opened_.size(); ++at) {
+      Opened& kept = opened_[at];
+      if (kept.open && !kept.gone && same_name(kept.name.data(), name)) {
+        close_handle(static_cast<FileHandle>(at));
+        kept.gone = true;
+      }
+    }
+    return remove_file(name) ? Removal::done : Removal::refused;
+  }
 
   // The free clusters of the current drive (36h), and in each file's last
   // cluster the room past its end; the growths take them in order.
@@ -256,9 +286,19 @@ class MsdosFileSystem final : public FileSystem {
   // name of 8.3 characters can be). DOS gives a program 20 handles unless it
   // asks for more.
   struct Opened {
+    bool open = false;
+    bool gone = false;  // closed by remove(): a write through it does nothing
     bool appending = false;
     std::array<char, 13> name{};
   };
+  // The names the program gives are its own upper-case ones.
+  static bool same_name(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+      ++a;
+      ++b;
+    }
+    return *a == *b;
+  }
   Opened& opened(FileHandle file) {
     static Opened other;
     const auto at = static_cast<std::size_t>(file);
