@@ -232,9 +232,7 @@ class MsdosFileSystem final : public FileSystem {
   // DOS runs one program at a time: nobody else could hold a lock. (SHARE's
   // lock call, 5Ch, locks a range against reads and writes too.)
   Lock lock(FileHandle /*file*/, const char* /*name*/) override { return Lock::unsupported; }
-  Lock lock_shared(FileHandle /*file*/, const char* /*name*/) override {
-    return Lock::unsupported;
-  }
+  Lock lock_shared(FileHandle /*file*/, const char* /*name*/) override { return Lock::unsupported; }
 
   // 41h refuses a directory and a read-only file. A file that DOS deletes
   // while a handle of it is open is left half-kept on the disk when that
