@@ -20,8 +20,8 @@
 # (some 130 KiB) lands on 0x7ffe0000, where wine must map the page that
 # Windows shares with every program. wine64 then ends with status 1 within
 # a few milliseconds, before the program runs ("failed to map the shared
-# user data: c0000018" under WINEDEBUG=err+all): about one start in 8,000,
-# none in 50,000 under setarch -R. setarch -R turns the randomisation off
+# user data: c0000018" under WINEDEBUG=err+all): 14 starts in 130,000,
+# none in 90,000 under setarch -R. setarch -R turns the randomisation off
 # for wine and what it starts; where the system refuses that (a container
 # may), the tests run without it and the warning below says what to expect.
 # Debian: package wine64; setarch is util-linux's.
@@ -44,7 +44,7 @@ function(gpa_wine_launcher out_var)
     set(wine "'${GPA_SETARCH}' -R '${GPA_WINE}'")
   else()
     message(WARNING "setarch -R cannot turn address randomisation off here: about one start of "
-                    "wine in 8,000 will end at once with status 1 and fail its test (cmake/wine.cmake).")
+                    "wine in 9,000 will end at once with status 1 and fail its test (cmake/wine.cmake).")
   endif()
   # A prefix takes some 700 MB; builds given the same one share it (one
   # ctest run at a time, as each starts and ends its server).
