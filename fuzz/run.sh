@@ -15,14 +15,19 @@ fuzz_dir="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$fuzz_dir")"
 build="${GPA_FUZZ_BUILD:-$fuzz_dir/build}"
 findings="$fuzz_dir/findings"
-targets=(keyboard_reads_fuzz write_fixed_fuzz dialogue_fuzz listing_fuzz)
-# The longest input each target is given: a short program and line of typing,
-# a value and its places, a session, a data file of some 512-byte buffers.
-declare -A max_len=([keyboard_reads_fuzz]=4096 [write_fixed_fuzz]=5 [dialogue_fuzz]=8192 [listing_fuzz]=4096)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DGPA_FUZZ=ON -DGPA_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j --target fuzz_all >/dev/null
+
+# The targets and the longest input of each, as fuzz/CMakeLists.txt lists them.
+targets=()
+declare -A max_len=()
+while read -r target length; do
+  targets+=("$target")
+  max_len[$target]=$length
+done <"$build/fuzz/targets.txt"
+[ ${#targets[@]} -gt 0 ] || { echo "run.sh: no fuzz target in $build/fuzz/targets.txt" >&2; exit 1; }
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/gpa-fuzz.XXXXXX")"
 if [[ "${GPA_FUZZ_KEEP:-0}" != 1 ]]; then trap 'rm -rf "$scratch"' EXIT; fi
