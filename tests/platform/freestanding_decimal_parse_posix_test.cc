@@ -39,8 +39,13 @@ testing::AssertionResult reads_as_strtod(const std::string& text) {
   const bool expected_range = errno == ERANGE;
   const auto expected_length = static_cast<std::size_t>(end - text.c_str());
   const DecimalParse got = parse_decimal(text.data(), text.data() + text.size());
+  // A text just below the smallest normal double that rounds up to it is
+  // tiny before the rounding and not after: whether that is out of range is
+  // the library's choice (x86-64's says no, aarch64's yes), so either counts.
+  const bool range_agrees = got.out_of_range == expected_range ||
+                            std::fabs(expected) == std::numeric_limits<double>::min();
   if (std::bit_cast<std::uint64_t>(got.value) == std::bit_cast<std::uint64_t>(expected) &&
-      got.length == expected_length && got.out_of_range == expected_range) {
+      got.length == expected_length && range_agrees) {
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure()
