@@ -23,28 +23,13 @@ if(GPA_MSDOS)
 endif()
 
 if(WIN32)
-  find_program(GPA_GROFF groff DOC "groff, which renders the manual page as text for the zip")
-  if(NOT GPA_GROFF)
-    message(FATAL_ERROR "The Windows zip holds the manual page as text, made with groff, which was not "
-                        "found (Debian: groff-base).")
-  endif()
   # The manual page as text with its examples typed at a Windows console, and
   # the README as README.txt, both with CR LF line ends.
-  set(manual_text ${CMAKE_BINARY_DIR}/gpa.txt)
-  set(readme_text ${CMAKE_BINARY_DIR}/README.txt)
-  add_custom_command(OUTPUT ${manual_text}
-                     COMMAND sh -c "'${GPA_GROFF}' -man -rwindows=1 -Tascii -P-c -P-b -P-u '${PROJECT_SOURCE_DIR}/man/gpa.1' >'${manual_text}.lf'"
-                     COMMAND ${CMAKE_COMMAND} -DIN=${manual_text}.lf -DOUT=${manual_text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                     DEPENDS ${PROJECT_SOURCE_DIR}/man/gpa.1 ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                     COMMENT "Rendering the manual page as text"
-                     VERBATIM)
-  add_custom_command(OUTPUT ${readme_text}
-                     COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${readme_text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                     VERBATIM)
-  add_custom_target(windows_texts ALL DEPENDS ${manual_text} ${readme_text})
+  include(${PROJECT_SOURCE_DIR}/cmake/zip_texts.cmake)
+  gpa_zip_texts(Windows windows gpa.txt README.txt texts)
+  add_custom_target(windows_texts ALL DEPENDS ${texts})
   install(TARGETS gpa RUNTIME DESTINATION .)
-  install(FILES ${readme_text} ${manual_text} DESTINATION .)
+  install(FILES ${texts} DESTINATION .)
   if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
   endif()

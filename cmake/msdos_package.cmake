@@ -3,24 +3,8 @@
 # groff, its examples typed at a DOS prompt) and LICENSE.TXT when there is a
 # licence, the texts with CR LF line ends.
 # Included by cmake/install.cmake.
-find_program(GPA_GROFF groff DOC "groff, which renders the manual page as text for the zip")
-if(NOT GPA_GROFF)
-  message(FATAL_ERROR "The MS-DOS zip holds the manual page as text, made with groff, which was not "
-                      "found (Debian: groff-base).")
-endif()
-set(manual_text ${CMAKE_BINARY_DIR}/GPA.TXT)
-set(readme_text ${CMAKE_BINARY_DIR}/README.TXT)
-add_custom_command(OUTPUT ${manual_text}
-                   COMMAND sh -c "'${GPA_GROFF}' -man -rmsdos=1 -Tascii -P-c -P-b -P-u '${PROJECT_SOURCE_DIR}/man/gpa.1' >'${manual_text}.lf'"
-                   COMMAND ${CMAKE_COMMAND} -DIN=${manual_text}.lf -DOUT=${manual_text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                   DEPENDS ${PROJECT_SOURCE_DIR}/man/gpa.1 ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                   COMMENT "Rendering the manual page as text"
-                   VERBATIM)
-add_custom_command(OUTPUT ${readme_text}
-                   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${readme_text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-                   VERBATIM)
-set(texts ${manual_text} ${readme_text})
+include(${PROJECT_SOURCE_DIR}/cmake/zip_texts.cmake)
+gpa_zip_texts(MS-DOS msdos GPA.TXT README.TXT texts)
 # The licence too, which every copy carries, as LICENSE.TXT.
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   set(licence_text ${CMAKE_BINARY_DIR}/LICENSE.TXT)
