@@ -1,15 +1,13 @@
-# The MS-DOS build's own parts (cmake/msdos.cmake sets GPA_MSDOS): the
-# platform's sources, the freestanding runtime that stands in for the C and
-# C++ libraries, and gpa.exe made from the linked program.
+# The MS-DOS build's own parts (cmake/toolchains/msdos.cmake sets GPA_MSDOS):
+# the platform's start-up code and the C library functions it maps onto the
+# freestanding runtime (src/freestanding/, which stands in for the C and C++
+# libraries), and gpa.exe made from the linked program.
 enable_language(ASM)
-file(GLOB freestanding_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/freestanding/*.cc)
-set(platform_sources
+list(APPEND platform_sources
   src/platform/msdos/start.S
   src/platform/msdos/c_library.cc
-  src/platform/msdos/file_system.cc
-  src/platform/msdos/process.cc
-  ${freestanding_sources}
 )
+set(platform_uses gpa_freestanding)
 # The small buffers of src/platform/buffer_sizes.h, in every file; and code
 # made small whatever the build type, since it must fit one 64 KiB segment
 # (after the build type's own -O, so that it counts).

@@ -1,15 +1,15 @@
 // What the program takes from the C and C++ libraries, for the MS-DOS build,
 // which links neither: the functions by their library names, each mapped
-// onto the freestanding runtime (src/platform/freestanding/) or written here
+// onto the freestanding runtime (src/freestanding/) or written here
 // where it is this build's own (the heap, the end of a failed check).
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
-#include "platform/freestanding/decimal_format.h"
-#include "platform/freestanding/decimal_parse.h"
-#include "platform/freestanding/memory.h"
+#include "freestanding/decimal_format.h"
+#include "freestanding/decimal_parse.h"
+#include "freestanding/memory.h"
 #include "platform/msdos/dos.h"
 
 namespace fs = gpa::freestanding;

@@ -4,12 +4,12 @@
 // this program's calls.
 #include "platform/file_system.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "platform/msdos/dos.h"
 #include "platform/msdos/msdos.h"
+#include "platform/msdos/streams.h"
 
 namespace gpa {
 namespace {
@@ -26,9 +26,6 @@ constexpr std::uint16_t kNoSuchFunction = 1;
 // The access codes of an open: read only, write only.
 constexpr std::uint16_t kRead = 0;
 constexpr std::uint16_t kWrite = 1;
-
-// One read or write moves at most this many bytes: DOS counts them in 16 bits.
-constexpr std::size_t kLargestCall = 0x8000;
 
 std::uint16_t handle_of(FileHandle file) { return static_cast<std::uint16_t>(file); }
 
@@ -111,17 +108,13 @@ std::optional<std::uint32_t> seek(FileHandle file, std::uint8_t how, std::uint32
   return static_cast<std::uint32_t>(r.dx) << 16 | r.ax;
 }
 
-// One write of at most kLargestCall bytes: how many DOS took (fewer on a full
-// disk), nothing on an error. A write of no bytes cuts the file at its offset.
-std::optional<std::uint16_t> write_once(FileHandle file, const char* bytes, std::uint16_t size) {
+// Cuts the file at its offset: DOS's write of no bytes (40h with CX = 0).
+bool cut_at_offset(FileHandle file) {
   Registers r;
   r.ax = 0x4000;
   r.bx = handle_of(file);
-  r.cx = size;
-  r.dx = offset_of(bytes);
-  r = call_dos(r);
-  if (r.carry) return std::nullopt;
-  return r.ax;
+  r.cx = 0;
+  return !call_dos(r).carry;
 }
 
 // Whether `file` is a device (the console, NUL, a printer) rather than a file
@@ -172,27 +165,14 @@ class MsdosFileSystem final : public FileSystem {
 
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
     if (opened(file).gone) return 0;
-    Registers r;
-    r.ax = 0x3f00;
-    r.bx = handle_of(file);
-    r.cx = static_cast<std::uint16_t>(std::min(size, kLargestCall));
-    r.dx = offset_of(buffer);
-    r = call_dos(r);
-    return r.carry ? 0 : r.ax;
+    return read_handle(handle_of(file), buffer, size);
   }
 
   // An append handle writes at the end of the file, wherever its offset was.
   std::size_t write(FileHandle file, std::string_view bytes) override {
     if (opened(file).gone) return 0;
     if (appending(file) && !seek(file, 2, 0)) return 0;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const auto size = static_cast<std::uint16_t>(std::min(bytes.size() - done, kLargestCall));
-      const std::optional<std::uint16_t> put = write_once(file, bytes.data() + done, size);
-      if (!put || *put == 0) break;
-      done += *put;
-    }
-    return done;
+    return write_handle(handle_of(file), bytes);
   }
 
   std::optional<std::uint64_t> position(FileHandle file) override {
@@ -207,7 +187,7 @@ class MsdosFileSystem final : public FileSystem {
   bool cut(FileHandle file, std::uint64_t length) override {
     if (length > UINT32_MAX || opened(file).gone) return false;
     const auto end = static_cast<std::uint32_t>(length);
-    if (seek(file, 0, end) != end || !write_once(file, nullptr, 0)) return false;
+    if (seek(file, 0, end) != end || !cut_at_offset(file)) return false;
     if (this->length(file) != length && (length != 0 || !make_empty_anew(file))) return false;
     return this->length(file) == length && seek(file, 0, end) == end;
   }

@@ -8,6 +8,7 @@
 #include "platform/line_end_sink.h"
 #include "platform/msdos/dos.h"
 #include "platform/msdos/msdos.h"
+#include "platform/msdos/streams.h"
 
 // The program's own main, with C linkage under its own name: C++ lets no
 // code call main by that name.
@@ -161,40 +162,6 @@ int split_command_tail() {
   return count;
 }
 
-// Standard input and output: DOS handles 0 and 1. A handle that fails takes
-// or gives nothing more.
-class DosHandleSource final : public ByteSource {
- public:
-  std::size_t read(char* buffer, std::size_t size) override {
-    Registers r;
-    r.ax = 0x3f00;
-    r.bx = 0;
-    r.cx = static_cast<std::uint16_t>(size < 0x8000 ? size : 0x8000);
-    r.dx = offset_of(buffer);
-    r = call_dos(r);
-    return r.carry ? 0 : r.ax;
-  }
-};
-
-class DosHandleSink final : public ByteSink {
- public:
-  std::size_t write(std::string_view bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const std::size_t size = bytes.size() - done < 0x8000 ? bytes.size() - done : 0x8000;
-      Registers r;
-      r.ax = 0x4000;
-      r.bx = 1;
-      r.cx = static_cast<std::uint16_t>(size);
-      r.dx = offset_of(bytes.data() + done);
-      r = call_dos(r);
-      if (r.carry || r.ax == 0) break;
-      done += r.ax;
-    }
-    return done;
-  }
-};
-
 }  // namespace
 
 std::uint16_t version() { return found_version; }
@@ -204,14 +171,14 @@ std::uint16_t version() { return found_version; }
 void start_process() {}
 
 ByteSource& standard_input() {
-  static msdos::DosHandleSource input;
+  static HandleByteSource input(0);
   return input;
 }
 
 ByteSink& standard_output() {
   // Each line feed reaches the console, or a file it is redirected to, as
   // CR LF.
-  static msdos::DosHandleSink handle;
+  static HandleByteSink handle(1);
   static LineEndSink output(handle);
   return output;
 }

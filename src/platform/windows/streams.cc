@@ -1,4 +1,4 @@
-#include "platform/windows_streams.h"
+#include "platform/windows/streams.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
-#include "platform/freestanding/decimal_format.h"
+#include "freestanding/decimal_format.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/freestanding/big_integer.h"
+#include "freestanding/big_integer.h"
 
 namespace gpa::freestanding {
 namespace {

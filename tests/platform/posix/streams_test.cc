@@ -1,6 +1,8 @@
 // The console's byte streams over POSIX descriptors: every byte delivered to
 // a pipe that takes part of each write, and a standard input set not to block
 // waited out rather than taken as the end.
+#include "platform/posix/streams.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include "console/console_output.h"
 #include "console/input_stream.h"
 #include "console/keyboard_input.h"
-#include "platform/posix_streams.h"
 #include "support/stream_checks.h"
 #include "support/string_io.h"
 

@@ -5,7 +5,7 @@
 # src/platform/msdos/gpa_exe.ld into an MZ program of the small model and
 # copied out of the ELF file with objcopy:
 #
-#   cmake -S . -B build-msdos --toolchain cmake/msdos.cmake
+#   cmake -S . -B build-msdos --toolchain cmake/toolchains/msdos.cmake
 #   cmake --build build-msdos
 #
 # No tests are built for DOS: the end-to-end tests, built for this machine,

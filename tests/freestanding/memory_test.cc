@@ -1,6 +1,8 @@
 // The freestanding memory and string functions against the C library's on
 // random buffers: the same bytes, results and returned pointers, for copies
 // that overlap either way, bytes above 127 and counts of 0.
+#include "freestanding/memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,8 +11,6 @@
 #include <random>
 #include <utility>
 #include <vector>
-
-#include "platform/freestanding/memory.h"
 
 namespace gpa::freestanding {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/msdos/break.sh GPA_EXE GPA: a Ctrl-C that DOS raises (int 23h) while
+# tests/platform/msdos/break.sh GPA_EXE GPA: a Ctrl-C that DOS raises (int 23h) while
 # the MS-DOS GPA_EXE writes an addition's first record waits until both
 # records are written, then ends the program, in DOSBox.
 #
@@ -16,7 +16,7 @@
 set -euo pipefail
 exe=$(realpath "$1")
 host=$(realpath "$2")
-launcher=$(cd "$(dirname "$0")/../support" && pwd)/dosbox_launcher
+launcher=$(cd "$(dirname "$0")/../../support" && pwd)/dosbox_launcher
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -1,9 +1,9 @@
-#include "platform/freestanding/decimal_parse.h"
+#include "freestanding/decimal_parse.h"
 
 #include <bit>
 #include <cstdint>
 
-#include "platform/freestanding/big_integer.h"
+#include "freestanding/big_integer.h"
 
 namespace gpa::freestanding {
 namespace {

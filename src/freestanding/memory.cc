@@ -1,4 +1,4 @@
-#include "platform/freestanding/memory.h"
+#include "freestanding/memory.h"
 
 namespace gpa::freestanding {
 

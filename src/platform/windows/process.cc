@@ -1,12 +1,13 @@
 // The process on Windows: the standard input and output handles as the
 // console.
+#include "platform/process.h"
+
 #include <windows.h>
 
 #include <atomic>
 
 #include "platform/line_end_sink.h"
-#include "platform/process.h"
-#include "platform/windows_streams.h"
+#include "platform/windows/streams.h"
 
 namespace gpa {
 namespace {

@@ -1,11 +1,12 @@
 // The data files on Windows: one CreateFileA a mode, by plain name in the
 // current directory, opened in binary; handles as file handles.
+#include "platform/file_system.h"
+
 #include <windows.h>
 
 #include <bit>
 
-#include "platform/file_system.h"
-#include "platform/windows_streams.h"
+#include "platform/windows/streams.h"
 
 namespace gpa {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/msdos/dos_versions.sh GPA_EXE GPA: the MS-DOS GPA_EXE under the DOS
+# tests/platform/msdos/dos_versions.sh GPA_EXE GPA: the MS-DOS GPA_EXE under the DOS
 # versions that DOSBox reports with VER SET (tests/support/dosbox_launcher).
 #
 # Under DOS 2.11 the program refuses to start with one line and exit status
@@ -11,7 +11,7 @@
 set -euo pipefail
 exe=$(realpath "$1")
 host=$(realpath "$2")
-launcher=$(cd "$(dirname "$0")/../support" && pwd)/dosbox_launcher
+launcher=$(cd "$(dirname "$0")/../../support" && pwd)/dosbox_launcher
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

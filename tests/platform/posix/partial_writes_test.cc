@@ -16,7 +16,7 @@
 #include "console/console_output.h"
 #include "console/keyboard_input.h"
 #include "platform/line_end_sink.h"
-#include "platform/posix_streams.h"
+#include "platform/posix/streams.h"
 #include "support/stream_checks.h"
 #include "support/string_io.h"
 

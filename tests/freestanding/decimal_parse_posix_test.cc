@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "platform/freestanding/decimal_parse.h"
+#include "freestanding/decimal_parse.h"
 
 namespace gpa::freestanding {
 namespace {

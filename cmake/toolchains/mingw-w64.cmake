@@ -1,7 +1,7 @@
 # Cross-compiles gpa.exe for 64-bit Windows with Debian's mingw-w64 compilers
 # (package g++-mingw-w64-x86-64-posix):
 #
-#   cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake
+#   cmake -S . -B build-windows --toolchain cmake/toolchains/mingw-w64.cmake
 #   cmake --build build-windows -j
 #
 # The posix-threads variant is the one whose C++ library has std::thread,

@@ -1,5 +1,7 @@
 // The data files on a POSIX system: one open() a mode, file descriptors as
 // handles.
+#include "platform/file_system.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,8 +11,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/file_system.h"
-#include "platform/posix_streams.h"
+#include "platform/posix/streams.h"
 
 namespace gpa {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/msdos/full_disk.sh GPA_EXE GPA: additions on a full FAT disk in DOSBox.
+# tests/platform/msdos/full_disk.sh GPA_EXE GPA: additions on a full FAT disk in DOSBox.
 #
 # Each case is a 1.44 MB floppy image (mkfs.fat) holding HOURS and GPTS and a
 # filler file that takes every free cluster; the MS-DOS GPA_EXE adds a course
@@ -15,7 +15,7 @@
 set -euo pipefail
 exe=$(realpath "$1")
 host=$(realpath "$2")
-here=$(cd "$(dirname "$0")/../.." && pwd)
+here=$(cd "$(dirname "$0")/../../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

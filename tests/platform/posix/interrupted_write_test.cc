@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/file_system.h"
-#include "platform/posix_streams.h"
+#include "platform/posix/streams.h"
 #include "support/stream_checks.h"
 #include "support/temp_dir.h"
 

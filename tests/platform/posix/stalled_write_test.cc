@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix_streams.h"
+#include "platform/posix/streams.h"
 #include "support/stream_checks.h"
 
 namespace gpa::testing {

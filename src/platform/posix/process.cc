@@ -1,12 +1,13 @@
 // The process on a POSIX system: descriptors 0 and 1 as the console.
+#include "platform/process.h"
+
 #include <signal.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/posix_streams.h"
-#include "platform/process.h"
+#include "platform/posix/streams.h"
 
 namespace gpa {
 namespace {

@@ -1,6 +1,8 @@
 // The freestanding decimal writer against the C library's snprintf("%.*e")
 // and snprintf("%.*f"): the same text, byte for byte, on tables of edge
 // cases and of random doubles across the whole range.
+#include "freestanding/decimal_format.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,8 +15,6 @@
 #include <random>
 #include <string>
 #include <system_error>
-
-#include "platform/freestanding/decimal_format.h"
 
 namespace gpa::freestanding {
 namespace {

@@ -3,7 +3,7 @@
 # SSE), which keeps intermediate values in 80-bit registers; nothing here
 # changes that. An x86-64 kernel runs the programs and the tests itself:
 #
-#   cmake -S . -B build-i686 --toolchain cmake/linux-i686.cmake \
+#   cmake -S . -B build-i686 --toolchain cmake/toolchains/linux-i686.cmake \
 #     -DGPA_TESTS=ON -DGPA_GTEST_SOURCE=/usr/src/googletest
 #   cmake --build build-i686 -j && ctest --test-dir build-i686 -j"$(nproc)"
 set(CMAKE_SYSTEM_PROCESSOR i686)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/msdos/memory.sh GPA_EXE GPA: DOS refuses to start the MS-DOS GPA_EXE
+# tests/platform/msdos/memory.sh GPA_EXE GPA: DOS refuses to start the MS-DOS GPA_EXE
 # in too little memory, and runs it in just enough, in DOSBox.
 #
 # The memory the program needs is the one its header asks for: the load
@@ -14,7 +14,7 @@
 set -euo pipefail
 exe=$(realpath "$1")
 host=$(realpath "$2")
-launcher=$(cd "$(dirname "$0")/../support" && pwd)/dosbox_launcher
+launcher=$(cd "$(dirname "$0")/../../support" && pwd)/dosbox_launcher
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
