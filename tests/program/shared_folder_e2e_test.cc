@@ -348,7 +348,8 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
     for (int p = 0; p < programs; ++p) {
       threads.emplace_back([&, p] {
         RunOptions options;
-        options.timeout_seconds = 120;
+        // Within ctest's 120 seconds, so that a program that hangs is told.
+        options.timeout_seconds = 60;
         options.as_nobody = as_nobody;
         adders[static_cast<std::size_t>(p)] = run_gpa(dir.path(), adding_input[p], options);
       });
@@ -362,9 +363,11 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
     for (std::thread& thread : threads) thread.join();
 
     SCOPED_TRACE("round " + std::to_string(round));
-    EXPECT_TRUE(f.exited && f.status == 0 && f.output == opening() + kMenuText) << f.output;
+    EXPECT_TRUE(f.exited && f.status == 0 && f.output == opening() + kMenuText)
+        << (f.timed_out ? "F hung: " : "") << f.output;
     for (const RunResult& run : adders) {
-      EXPECT_TRUE(run.exited && run.status == 0) << run.status << " " << run.signal;
+      EXPECT_TRUE(run.exited && run.status == 0)
+          << run.status << " " << run.signal << (run.timed_out ? ", hung" : "");
       EXPECT_EQ(std::string::npos, run.output.find("Unable")) << "an addition failed";
     }
     const std::string wrong = unpaired(read_file(hours), read_file(dir.file("GPTS")), programs);
