@@ -99,6 +99,8 @@ ByteSink& standard_output() {
 // gcov's counters, which the C library's exit would write, but _Exit skips.
 extern "C" void __gcov_dump();
 
+namespace {
+
 // Writes the coverage build's counts of this run into the .gcda files beside
 // its objects, an interruption waiting until they are written whole. Not
 // under a file-size limit, which could cut one short: its counts, and those
@@ -109,6 +111,8 @@ void write_coverage_counts() {
   const HeldInterruptions held_while_counts_are_written;
   __gcov_dump();
 }
+
+}  // namespace
 #endif
 
 void end_process() {
