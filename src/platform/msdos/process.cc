@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/line_end_sink.h"
@@ -222,14 +223,38 @@ ByteSink& standard_output() {
 
 void end_process() { msdos::end_with(0); }
 
+namespace {
+
+// The break's interrupt (Ctrl-C and Ctrl-Break alike), the one interruption
+// held.
+constexpr int kBreaks[] = {0x23};
+
+// What ends the program when a held break takes effect: the end DOS gives a
+// program that a break ends, or a test's stand-in, which returns.
+InterruptionEnd ending = nullptr;
+
+}  // namespace
+
 HeldInterruptions::HeldInterruptions() { msdos_breaks_held = msdos_breaks_held + 1; }
 
 // A break that came while held ends the program now, with the exit status 0
 // that DOS gives a program that a break ends.
 HeldInterruptions::~HeldInterruptions() {
   msdos_breaks_held = msdos_breaks_held - 1;
-  if (msdos_breaks_held == 0 && msdos_break_came != 0) msdos::end_with(0);
+  if (msdos_breaks_held == 0 && msdos_break_came != 0) {
+    msdos_break_came = 0;
+    if (ending == nullptr) msdos::end_with(0);
+    ending(kBreaks[0]);
+  }
 }
+
+std::span<const int> held_interruption_kinds() { return kBreaks; }
+
+// The break as DOS raises it: held by the program's handler, or handed on to
+// DOS's, which ends the program.
+void deliver_interruption(int /*interruption*/) { asm volatile("int $0x23" : : : "memory"); }
+
+void end_interruptions_with(InterruptionEnd end) { ending = end; }
 
 }  // namespace gpa
 

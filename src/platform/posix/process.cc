@@ -7,10 +7,13 @@
 #endif
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/posix/streams.h"
@@ -18,12 +21,56 @@
 namespace gpa {
 namespace {
 
-// The signals that end the program by default and that a user or the system
-// sends to end it: Ctrl-C, kill, a terminal that closed, Ctrl-\.
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the program by default and that it may hold back:
+// every one but those of a fault in the program itself (SIGSEGV, SIGBUS,
+// SIGILL, SIGFPE, SIGTRAP, SIGABRT), which stay a crash, and SIGPIPE and
+// SIGXFSZ, which are ignored (a failed write). Those that stop the program
+// (SIGTSTP and the like) or are ignored by default are left alone, and so
+// job control works as for any program.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#if defined(__linux__) && defined(SIGIO)
+    SIGIO,  // ignored by default elsewhere
+#endif
+};
 
-// How many HeldInterruptions live, and the signal that came meanwhile (0:
-// none). Only the program changes the count; the handler only reads it.
+// Those and the real-time signals, which end the program by default too.
+// SIGRTMIN is not a constant: the C library keeps the first few for itself.
+struct HeldSignals {
+  int count = 0;
+  int signals[std::size(kEndingSignals) + 64] = {};
+};
+
+const HeldSignals& held_signals() {
+  static const HeldSignals all = [] {
+    HeldSignals made;
+    for (const int signal : kEndingSignals) made.signals[made.count++] = signal;
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN;
+         signal <= SIGRTMAX && made.count < static_cast<int>(std::size(made.signals)); ++signal) {
+      made.signals[made.count++] = signal;
+    }
+#endif
+    return made;
+  }();
+  return all;
+}
+
+// How many HeldInterruptions live, and the first signal that came meanwhile
+// (0: none). Only the program changes the count; the handler only reads it.
 volatile std::sig_atomic_t held = 0;
 volatile std::sig_atomic_t held_signal = 0;
 
@@ -38,12 +85,32 @@ void end_as_by_default(int signal) {
   ::raise(signal);
 }
 
-extern "C" void on_interruption(int signal) {
-  if (held > 0) {
-    held_signal = signal;
-  } else {
+// What ends the process when a signal takes effect: end_as_by_default, or a
+// test's stand-in, which returns.
+InterruptionEnd ending = nullptr;
+
+void take_effect(int signal) {
+  if (ending == nullptr) {
     end_as_by_default(signal);
+  } else {
+    ending(signal);
   }
+}
+
+// A signal that comes while nothing is held takes effect at once; one that
+// comes while something is, and no other came before it, is kept. One that
+// comes after the count went back to 0 and before the kept one took effect
+// finds it there: the first decides.
+extern "C" void on_interruption(int signal) {
+  const int saved = errno;
+  if (held > 0) {
+    if (held_signal == 0) held_signal = signal;
+  } else {
+    const int first = held_signal != 0 ? held_signal : signal;
+    held_signal = 0;
+    take_effect(first);
+  }
+  errno = saved;
 }
 
 }  // namespace
@@ -55,21 +122,28 @@ void start_process() {
   // A data file at the file-size limit refuses the write, as a full disk
   // does, and the addition is taken back.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The interruptions end the program as before, but not between the two
-  // records of an addition or among the deletions of option F. One that the
-  // program was started to ignore stays ignored. The handlers block each
-  // other, and a call they interrupt goes on.
+  // The other signals that end the program end it as before, but not while
+  // the files are being changed (HeldInterruptions). The handler is put in
+  // place with one call a signal, which also tells what was there: one that
+  // the program was started to ignore is put back at once, and stays ignored,
+  // as the signals are blocked meanwhile (one that came is then dropped). The
+  // handler blocks the others while it runs, and a call it interrupts goes
+  // on.
+  const HeldSignals& signals = held_signals();
   struct sigaction action {};
   action.sa_handler = on_interruption;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (const int signal : kInterruptions) sigaddset(&action.sa_mask, signal);
-  for (const int signal : kInterruptions) {
+  for (int i = 0; i < signals.count; ++i) sigaddset(&action.sa_mask, signals.signals[i]);
+  sigset_t before_mask;
+  ::sigprocmask(SIG_BLOCK, &action.sa_mask, &before_mask);
+  for (int i = 0; i < signals.count; ++i) {
     struct sigaction before {};
-    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_DFL) {
-      ::sigaction(signal, &action, nullptr);
+    if (::sigaction(signals.signals[i], &action, &before) == 0 && before.sa_handler == SIG_IGN) {
+      ::sigaction(signals.signals[i], &before, nullptr);
     }
   }
+  ::sigprocmask(SIG_SETMASK, &before_mask, nullptr);
 }
 
 // No call to the system: a count and a flag, which the handler reads.
@@ -79,14 +153,27 @@ HeldInterruptions::HeldInterruptions() {
 }
 
 // A signal that comes while the count is being lowered sees it above 0 and
-// is held, then found here; one that comes after sees 0 and ends the
-// process itself.
+// is kept, then found here; one that comes after sees 0 and takes effect
+// itself (the kept one, if one was).
 HeldInterruptions::~HeldInterruptions() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
   held = held - 1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (held == 0 && held_signal != 0) end_as_by_default(held_signal);
+  if (held == 0 && held_signal != 0) {
+    const int first = held_signal;
+    held_signal = 0;
+    take_effect(first);
+  }
 }
+
+std::span<const int> held_interruption_kinds() {
+  const HeldSignals& signals = held_signals();
+  return {signals.signals, static_cast<std::size_t>(signals.count)};
+}
+
+void deliver_interruption(int interruption) { on_interruption(interruption); }
+
+void end_interruptions_with(InterruptionEnd end) { ending = end; }
 
 namespace {
 

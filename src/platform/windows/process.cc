@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/line_end_sink.h"
@@ -18,30 +19,52 @@ namespace {
 // as the system's own handler ends it.
 constexpr UINT kInterruptedStatus = 0xC000013AU;
 
-// How many HeldInterruptions live, and whether an interruption came. The
-// console's handler runs on a thread of its own: whichever of the two
-// threads comes second sees what the other did first (sequentially
-// consistent, and lock-free: no call to the system).
+// How many HeldInterruptions live, and the first interruption that came
+// (kNone: none). The console's handler runs on a thread of its own:
+// whichever of the two threads comes second sees what the other did first
+// (sequentially consistent, and lock-free: no call to the system).
+constexpr long kNone = -1;
 std::atomic<long> held{0};
-std::atomic<bool> interrupted{false};
+std::atomic<long> interruption{kNone};
 
-// An interruption that came while something was held ends the process on the
-// program's own thread, once that thread lets go: so it ends between two
-// additions, never inside one.
-[[noreturn]] void end_interrupted() { ::ExitProcess(kInterruptedStatus); }
+// The console's events that end the program, the ones it holds.
+constexpr int kEndingEvents[] = {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT};
 
-// The console's Ctrl-C, Ctrl-Break and close events. Once `interrupted` is
-// set, no HeldInterruptions begins a change of the files any more: while
-// nothing is held, the system's handler ends the process as it always does;
-// while something is held, this thread waits for the program's thread to end
-// the process itself when it lets go (the system ends a closing console's
-// process after some seconds all the same).
+// What ends the process when an interruption takes effect: the system's
+// way, or a test's stand-in, which returns.
+std::atomic<InterruptionEnd> ending{nullptr};
+
+// An interruption that came while something was held ends the process on
+// the program's own thread, once that thread lets go: so it ends between two
+// additions, never inside one. Under a test's stand-in the program goes on,
+// as if none had come.
+void end_interrupted() {
+  const InterruptionEnd end = ending.load();
+  if (end == nullptr) ::ExitProcess(kInterruptedStatus);
+  end(static_cast<int>(interruption.exchange(kNone)));
+}
+
+// What the console's handler does with `event` on the thread it runs on:
+// true when the event is held, and the program's thread ends the process
+// once it lets go; false when the system's handler is to end it now. Once
+// an interruption came, no HeldInterruptions begins a change of the files
+// any more.
+bool hold(DWORD event) {
+  long none = kNone;
+  interruption.compare_exchange_strong(none, static_cast<long>(event));
+  return held.load() != 0;
+}
+
+// The console's Ctrl-C, Ctrl-Break and close events. While nothing is held,
+// the system's handler ends the process as it always does; while something
+// is held, this thread waits for the program's thread to end the process
+// itself when it lets go (the system ends a closing console's process after
+// some seconds all the same).
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
-  interrupted.store(true);
-  if (held.load() == 0) return FALSE;
+  if (!hold(event)) return FALSE;
   for (;;) ::Sleep(INFINITE);
 }
 
@@ -57,16 +80,26 @@ void start_process() {
   ::SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-// A first holder that finds the flag set comes after a handler that saw
-// nothing held and lets the process end: nothing may be changed now. A
+// A first holder that finds an interruption there comes after a handler that
+// saw nothing held and lets the process end: nothing may be changed now. A
 // holder inside another needs no look, as the first one looked.
 HeldInterruptions::HeldInterruptions() {
-  if (held.fetch_add(1) == 0 && interrupted.load()) end_interrupted();
+  if (held.fetch_add(1) == 0 && interruption.load() != kNone) end_interrupted();
 }
 
 HeldInterruptions::~HeldInterruptions() {
-  if (held.fetch_sub(1) == 1 && interrupted.load()) end_interrupted();
+  if (held.fetch_sub(1) == 1 && interruption.load() != kNone) end_interrupted();
 }
+
+std::span<const int> held_interruption_kinds() { return kEndingEvents; }
+
+// On this thread, as the handler's own thread would: what the system's
+// handler would do when nothing is held is done here.
+void deliver_interruption(int event) {
+  if (!hold(static_cast<DWORD>(event))) end_interrupted();
+}
+
+void end_interruptions_with(InterruptionEnd end) { ending.store(end); }
 
 namespace {
 
@@ -118,7 +151,7 @@ ByteSink& standard_output() {
 }
 
 void end_process() {
-  if (interrupted.load()) end_interrupted();
+  if (interruption.load() != kNone) ::ExitProcess(kInterruptedStatus);
   ::ExitProcess(0);
 }
 

@@ -1,8 +1,9 @@
 // The rule of HeldInterruptions on a POSIX system, in child processes set up
 // as the program is (start_process): a signal that ends the program ends it
 // at once when nothing is held, and when something is, it takes effect when
-// the last holder goes, not before; an interruption the program was started
-// to ignore stays ignored. Each child writes a letter at each step it
+// the last holder goes, not before, the first of several deciding; an
+// interruption the program was started to ignore stays ignored; faults and
+// job control are left as they are. Each child writes a letter at each step it
 // reaches, so the letters show where it ended.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,8 +13,13 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
+
+#ifndef GPA_SANITIZED
+#define GPA_SANITIZED 0
+#endif
 
 namespace gpa::testing {
 namespace {
@@ -58,7 +64,21 @@ ChildEnd run_child(int signal, void (*disposition)(int), Body body) {
   return end;
 }
 
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal that ends a program by default and that a program can catch,
+// but those of a fault in the program and the two it ignores: written out
+// here rather than taken from the program, so that one the program leaves
+// out is missed here.
+std::vector<int> interruptions() {
+  std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS};
+#ifdef __linux__
+  for (const int linux_only : {SIGSTKFLT, SIGPWR, SIGIO}) signals.push_back(linux_only);
+#endif
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+#endif
+  return signals;
+}
 
 TEST(HeldInterruptions, AHeldSignalTakesEffectWhenTheLastHolderGoesAndNotBefore) {
   // Where each case's child must end: after which letters, and whether by
@@ -147,7 +167,7 @@ TEST(HeldInterruptions, AHeldSignalTakesEffectWhenTheLastHolderGoesAndNotBefore)
        },
        "a", true},
   };
-  for (const int signal : kInterruptions) {
+  for (const int signal : interruptions()) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(signal));
       const ChildEnd end = run_child(signal, SIG_DFL, [&](int fd) { c.body(fd, signal); });
@@ -163,7 +183,7 @@ TEST(HeldInterruptions, AHeldSignalTakesEffectWhenTheLastHolderGoesAndNotBefore)
 }
 
 TEST(HeldInterruptions, AnInterruptionIgnoredAtTheStartStaysIgnored) {
-  for (const int signal : kInterruptions) {
+  for (const int signal : interruptions()) {
     SCOPED_TRACE("signal " + std::to_string(signal));
     const ChildEnd end = run_child(signal, SIG_IGN, [&](int fd) {
       ::raise(signal);
@@ -179,6 +199,110 @@ TEST(HeldInterruptions, AnInterruptionIgnoredAtTheStartStaysIgnored) {
     EXPECT_EQ(0, end.signal);
     EXPECT_EQ(0, end.status);
   }
+}
+
+}  // namespace
+}  // namespace gpa::testing
+
+namespace gpa::testing {
+namespace {
+
+// Of two signals held at once, the first decides how the program ends, also
+// when the second comes while the first is being let go.
+TEST(HeldInterruptions, TheFirstOfTwoHeldSignalsDecides) {
+  const struct {
+    int first, second;
+  } kPairs[] = {{SIGINT, SIGTERM}, {SIGTERM, SIGINT}, {SIGUSR1, SIGHUP}, {SIGALRM, SIGQUIT}};
+  for (const auto& pair : kPairs) {
+    SCOPED_TRACE(std::to_string(pair.first) + " then " + std::to_string(pair.second));
+    const ChildEnd end = run_child(pair.first, SIG_DFL, [&](int fd) {
+      {
+        const HeldInterruptions held;
+        ::raise(pair.first);
+        ::raise(pair.second);
+        step(fd, 'a');
+      }
+      step(fd, 'b');
+    });
+    EXPECT_EQ("a", end.steps);
+    EXPECT_EQ(pair.first, end.signal);
+  }
+}
+
+// What the set-up leaves alone: the signals of a fault in the program end it
+// at once, held or not, as a crash; those of job control and those ignored by
+// default keep their default; SIGPIPE and SIGXFSZ are ignored.
+TEST(HeldInterruptions, FaultsStayACrashAndJobControlIsLeftAlone) {
+  // The sanitizers catch the faults themselves.
+  const bool sanitized = GPA_SANITIZED != 0;
+  for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT}) {
+    if (sanitized) break;
+    SCOPED_TRACE("fault signal " + std::to_string(fault));
+    const ChildEnd end = run_child(fault, SIG_DFL, [&](int fd) {
+      const HeldInterruptions held;
+      step(fd, 'a');
+      ::raise(fault);
+      step(fd, 'b');
+    });
+    EXPECT_EQ("a", end.steps);
+    EXPECT_EQ(fault, end.signal);
+  }
+  struct Disposition {
+    int signal;
+    void (*handler)(int);
+  };
+  const Disposition kLeft[] = {
+      {SIGTSTP, SIG_DFL}, {SIGTTIN, SIG_DFL},  {SIGTTOU, SIG_DFL}, {SIGCONT, SIG_DFL},
+      {SIGCHLD, SIG_DFL}, {SIGWINCH, SIG_DFL}, {SIGURG, SIG_DFL},  {SIGSEGV, SIG_DFL},
+      {SIGPIPE, SIG_IGN}, {SIGXFSZ, SIG_IGN},
+  };
+  for (const Disposition& left : kLeft) {
+    if (sanitized && left.signal == SIGSEGV) continue;
+    SCOPED_TRACE("signal " + std::to_string(left.signal));
+    const ChildEnd end = run_child(SIGINT, SIG_DFL, [&](int fd) {
+      struct sigaction now {};
+      ::sigaction(left.signal, nullptr, &now);
+      step(fd, now.sa_handler == left.handler ? 'y' : 'n');
+    });
+    EXPECT_EQ("y", end.steps);
+  }
+}
+
+// A stop from the terminal (Ctrl-Z) stops the program while the files are
+// being changed, as anywhere, and it goes on when continued.
+TEST(HeldInterruptions, JobControlStopsAndContinuesTheProgramWhileHeld) {
+  int fds[2];
+  ASSERT_EQ(0, ::pipe(fds));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[1]);
+    start_process();
+    const HeldInterruptions held;
+    ::raise(SIGTSTP);
+    char letter;
+    ::_exit(::read(fds[0], &letter, 1) == 1 ? 0 : 1);
+  }
+  ::close(fds[0]);
+  // A program that does not stop is told within 10 seconds, not by ctest.
+  int status = 0;
+  pid_t seen = 0;
+  for (int tries = 0; tries < 10'000 && seen == 0; ++tries) {
+    seen = ::waitpid(pid, &status, WUNTRACED | WNOHANG);
+    if (seen == 0) ::usleep(1'000);
+  }
+  if (seen == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the program did not stop";
+  }
+  ASSERT_EQ(pid, seen);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(SIGTSTP, WSTOPSIG(status));
+  ::kill(pid, SIGCONT);
+  EXPECT_EQ(1, ::write(fds[1], "x", 1));
+  ::close(fds[1]);
+  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
