@@ -4,6 +4,7 @@
 
 #include "console/number_writers.h"
 #include "console/world.h"
+#include "platform/process.h"
 #include "records/data_file.h"
 #include "records/wait.h"
 
@@ -42,29 +43,35 @@ bool calculate_gpa() {
   write_fixed(out, gpa, places);
   out.write("\n");
 
-  // GPA holds one whole GPA text or nothing. It is cut only once this
-  // program holds its lock, so that two reports at once never mix, and a
-  // text that the file takes only in part is cut back out. When GPA cannot
-  // be opened, locked or cut, it stays as it was and the report stands on
-  // the console only. On a file system without locks it is cut and written
-  // all the same. A GPA that this report made and could not store its text
-  // in is deleted again, under the lock: where there was no GPA there stays
-  // none, rather than an empty one.
+  // GPA is rewritten only under its lock, so that two reports at once never
+  // mix, and with the interruptions held, so that none ends the program
+  // halfway: it holds its old text whole or the new one, also on a full disk
+  // or at a file-size limit (replace_with). A GPA deleted while the lock was
+  // waited for is opened again. A GPA that cannot be opened, whose lock
+  // another program held all the wait, or that is the same file as HOURS or
+  // GPTS, stays as it was, and the report stands on the console only. On a
+  // file system without locks it is written all the same. A GPA that this
+  // report made and could not store its text in is deleted again: where
+  // there was no GPA there stays none, rather than an empty one.
+  const FixedText text = fixed_text(gpa, places);
   Wait wait;
-  DataFileStream file(kGpaFile, data_file_mode::replace, &wait);
-  FileSystem::Lock lock = file.lock();
-  while (lock == FileSystem::Lock::busy && wait.pause()) lock = file.lock();
-  bool stored = false;
-  if (lock != FileSystem::Lock::busy && file.cut()) {
-    write_fixed(file, gpa, places);
-    stored = file.flush();
-    if (!stored) file.cut();
-  }
-  if (!stored && file.created() &&
-      (lock == FileSystem::Lock::held || lock == FileSystem::Lock::unsupported)) {
-    file_system().remove(kGpaFile);
-  }
-  return true;
-}  // GPA closes here
+  for (;;) {
+    DataFileStream file(kGpaFile, data_file_mode::replace, &wait);
+    if (file.is_named(kHoursFile).value_or(false) ||
+        file.is_named(kGradePointsFile).value_or(false)) {
+      return true;
+    }
+    FileSystem::Lock lock = file.lock();
+    while (lock == FileSystem::Lock::busy && wait.pause()) lock = file.lock();
+    if (lock == FileSystem::Lock::deleted && wait.pause()) continue;
+    if (file.failed() ||
+        (lock != FileSystem::Lock::held && lock != FileSystem::Lock::unsupported)) {
+      return true;
+    }
+    const HeldInterruptions held;  // Ctrl-C and the like wait for the whole change
+    if (!file.replace_with(text.view()) && file.created()) file_system().remove(kGpaFile);
+    return true;
+  }  // GPA closes here
+}
 
 }  // namespace gpa

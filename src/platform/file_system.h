@@ -16,8 +16,11 @@ namespace gpa {
 // The ways in which a data file is opened.
 enum class data_file_mode {
   append,  // write only, created when missing, every write at the end
-  // Write only, created when missing, its content kept at the open, writes
-  // from the start: the file is cut only once its writer holds its lock.
+  // Created when missing, its content kept at the open, writes from the
+  // start: the file is changed only once its writer holds its lock. An
+  // ordinary file opens for reading too, so that its writer can keep what
+  // it writes over; anything else (a device, a named pipe that has a
+  // reader) for writing only, and reading it gives nothing.
   replace,
   read_or_create,  // read only, created empty when missing
   read_existing,   // read only, fails when missing
@@ -64,6 +67,9 @@ class FileSystem {
 
   // Reads up to `size` bytes: how many, 0 at the end of the file or on an error.
   virtual std::size_t read(FileHandle file, char* buffer, std::size_t size) = 0;
+  // Moves the open file's offset to `offset` bytes from its start, where the
+  // next read or (but in append mode) write begins: false when refused.
+  virtual bool seek(FileHandle file, std::uint64_t offset) = 0;
 
   // What a write stored.
   struct Written {

@@ -65,10 +65,8 @@ void DataFileStream::write(std::string_view text) {
   }
 }
 
-bool DataFileStream::flush() {
-  if (file_ == kNoFile) return false;
-  std::string_view rest(buffer_.data(), held_);
-  held_ = 0;
+std::size_t DataFileStream::send(std::string_view bytes) {
+  std::string_view rest = bytes;
   std::optional<Wait> stalled;  // from the first write that took nothing
   while (!rest.empty()) {
     const FileSystem::Written written = files_.write(file_, rest);
@@ -79,7 +77,44 @@ bool DataFileStream::flush() {
     if (!stalled) stalled.emplace();
     if (!stalled->pause()) break;
   }
-  return rest.empty();
+  return bytes.size() - rest.size();
+}
+
+bool DataFileStream::flush() {
+  if (file_ == kNoFile) return false;
+  const std::string_view held(buffer_.data(), held_);
+  held_ = 0;
+  return send(held) == held.size();
+}
+
+bool DataFileStream::replace_with(std::string_view text) {
+  if (file_ == kNoFile || text.size() >= buffer_.size()) return false;
+  held_ = 0;
+  // The old content, all of it when it is shorter than the buffer.
+  const std::string_view old(buffer_.data(), files_.read(file_, buffer_.data(), buffer_.size()));
+  const bool whole = old.size() < buffer_.size();
+  // Where the disk tells ahead that the text would not fit, nothing changes.
+  const FileSystem::Growth growth[] = {
+      {file_, whole && text.size() > old.size() ? text.size() - old.size() : 0}};
+  if (files_.room_for(growth) == 0 || !files_.seek(file_, 0)) return false;
+  const std::size_t stored = send(text);
+  if (stored == text.size()) {
+    if ((whole && old.size() <= text.size()) || files_.cut(file_, text.size())) return true;
+    // A file that cuts to nothing only is written anew from there.
+    if (whole && files_.cut(file_, 0) && files_.seek(file_, 0)) {
+      if (send(text) == text.size()) return true;
+      files_.cut(file_, 0);
+      files_.seek(file_, 0);
+      send(old);
+      return false;
+    }
+  }
+  // The old bytes that the text covered go back, and what it added past the
+  // old end is cut off.
+  const std::size_t covered = std::min(stored, old.size());
+  if (files_.seek(file_, 0)) send(old.substr(0, covered));
+  if (whole && stored > old.size()) files_.cut(file_, old.size());
+  return false;
 }
 
 bool DataFileStream::take_back() {
@@ -92,12 +127,6 @@ bool DataFileStream::take_back() {
   if (!length || *length != *end || !files_.cut(file_, *end - stored_)) return false;
   stored_ = 0;
   return true;
-}
-
-bool DataFileStream::cut() {
-  if (file_ == kNoFile) return false;
-  held_ = 0;
-  return files_.cut(file_, 0);
 }
 
 FileSystem::Lock DataFileStream::lock() {

@@ -35,8 +35,8 @@ struct FileGrowth {
 // out of scope, which is the only way it closes: what is buffered goes to the
 // file first. When the open failed, the stream's failed flag is set, reads
 // deliver nothing, writes are dropped and its end does nothing. The two write
-// modes are append (HOURS and GPTS) and replace (GPA, cut with cut() once its
-// lock is held). An open or a write that another program keeps out for now
+// modes are append (HOURS and GPTS) and replace (GPA, rewritten with
+// replace_with() once its lock is held). An open or a write that another program keeps out for now
 // is tried again by the wait rule (records/wait.h).
 class DataFileStream final : public InputStream, public TextOutput {
  public:
@@ -71,9 +71,21 @@ class DataFileStream final : public InputStream, public TextOutput {
   // where the stream's last write ended (another program wrote after it, or
   // cut the file), nothing is cut, and the file is never made longer.
   bool take_back();
-  // Drops what is buffered and cuts the file to length 0: false when the
-  // cut is refused, and on a failed stream.
-  bool cut();
+  // In replace mode: makes `text`, shorter than the buffer, the file's whole
+  // content, so that the file then holds either its old content whole or
+  // `text` whole, also when a write comes up short or a cut is refused:
+  // true for `text`, false for the old content (and on a failed stream).
+  // What is buffered is dropped. The file's first bytes are read first, up
+  // to the buffer's size (all of them, in a shorter file): the disk is asked
+  // ahead for room for what the file grows by (room_for), and where it has
+  // none nothing is written. `text` is written over the start and the old
+  // tail cut off; a write that stores part of `text` has the old bytes it
+  // covered put back, and what it added past the old end cut off, and so
+  // has a tail that cannot be cut, unless the whole old content was read and
+  // the file can be cut to nothing: then it is written anew from nothing
+  // (with the old content, where `text` does not go in whole). A file that
+  // opened for writing only (a device) is taken to hold nothing.
+  bool replace_with(std::string_view text);
   // Tries once to take this program's lock on the file (FileSystem::lock),
   // exclusive or shared, and tells whether the stream's name still gives the
   // file; unsupported on a failed stream. The lock is released when the
@@ -104,6 +116,10 @@ class DataFileStream final : public InputStream, public TextOutput {
     const DataFileStream& stream_;
     bool short_read_ = false;
   };
+
+  // Writes `bytes` to the file at its offset, waiting as flush() does for a
+  // file that takes nothing more for now: how many it took.
+  std::size_t send(std::string_view bytes);
 
   // The open of the stream's file, tried again while it is busy.
   static FileSystem::Opened open_file(FileSystem& files, const char* name, data_file_mode mode,

@@ -152,5 +152,45 @@ TEST(CalculateGpaEndToEnd, ReplacesALongerFileLeftByAnEarlierRun) {
   EXPECT_EQ(std::optional<std::string>("2.3"), read_file(dir.file("GPA")));
 }
 
+// GPA the same file as HOURS or GPTS, by a second name or a symbolic link:
+// the report is shown and not saved, and the records stay as they were (the
+// next addition would otherwise fuse with the GPA text).
+TEST(CalculateGpaEndToEnd, AGpaThatIsHoursOrGptsIsShownAndNotSaved) {
+  if (kMsdosProgram) {
+    GTEST_SKIP() << "a FAT disk has no second names, and DOS tells no file numbers: "
+                 << kDosboxInTheWay;
+  }
+  static const struct {
+    const char* name;
+    const char* target;  // HOURS or GPTS
+    bool symbolic;
+  } kCases[] = {
+      {"GPA a second name of HOURS", "HOURS", false},
+      {"GPA a second name of GPTS", "GPTS", false},
+      {"GPA a symbolic link to HOURS", "HOURS", true},
+      {"GPA a symbolic link to GPTS", "GPTS", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("HOURS"), "3 4 ");
+    write_file(dir.file("GPTS"), "9 16 ");
+    std::error_code error;
+    if (c.symbolic) {
+      std::filesystem::create_symlink(c.target, dir.file("GPA"), error);
+    } else {
+      std::filesystem::create_hard_link(dir.file(c.target), dir.file("GPA"), error);
+    }
+    ASSERT_FALSE(error) << error.message();
+    const RunResult run = run_gpa(dir.path(), "e\n9\n3\nc\na\n85\n3\ng\n");
+    expect_clean_end(run);
+    EXPECT_EQ(opening() + asked_totals_and_places() + "\nGPA is 3.00\n" + std::string(kMenu) +
+                  "\nInput grade Input hours " + std::string(kMenu),
+              run.output);
+    EXPECT_EQ(std::optional<std::string>("3 4 3 "), read_file(dir.file("HOURS")));
+    EXPECT_EQ(std::optional<std::string>("9 16 9 "), read_file(dir.file("GPTS")));
+  }
+}
+
 }  // namespace
 }  // namespace gpa::testing

@@ -362,37 +362,150 @@ TEST(DataFileFaults, ListingsShowWhatCanBeReadAndChangeNothing) {
   for (const Case& c : kCases) check(c);
 }
 
-TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
+// Option E shows its report whatever the file system does, and leaves GPA
+// holding its old text whole or the new one, 3.00, never an empty or a mixed
+// one: a write that stores part of the text has the old bytes it covered put
+// back, a tail that cannot be cut the same, a disk that tells ahead it has
+// no room gets no write at all.
+TEST(DataFileFaults, OptionELeavesTheOldGpaOrTheNewOneWhole) {
   const std::string report = opening() + kTotals + kPlacesText + "\nGPA is 3.00\n" + kMenuText;
+  const std::string typed = "e\n9\n3\nc\ng\n";
+  // Longer than the stream's buffer, which holds what the text is written
+  // over.
+  const std::string long_gpa(DataFileStream::kBufferSize + 88, '7');
   const Case kCases[] = {
       {"GPA refuses writing: its content stays",
        {{}, {}, "2.50"},
        [](MemoryFileSystem& f) { f.refuse_mode("GPA", Mode::replace); },
-       "e\n9\n3\nc\ng\n",
+       typed.c_str(),
        report,
        {{}, {}, "2.50"},
        1},
       {"GPA cannot be created",
        {},
        [](MemoryFileSystem& f) { f.refuse_open("GPA", Mode::replace); },
-       "e\n9\n3\nc\ng\n",
+       typed.c_str(),
        report,
        {},
        1},
-      // GPA holds a whole GPA text or nothing.
-      {"GPA takes part of the text",
+      {"GPA as long as the text, which it takes in part",
        {{}, {}, "2.50"},
        [](MemoryFileSystem& f) { f.short_write("GPA", 2); },
-       "e\n9\n3\nc\ng\n",
+       typed.c_str(),
        report,
-       {{}, {}, ""},
+       {{}, {}, "2.50"},
+       1},
+      {"GPA takes none of the text",
+       {{}, {}, "2.50"},
+       [](MemoryFileSystem& f) { f.short_write("GPA", 0); },
+       typed.c_str(),
+       report,
+       {{}, {}, "2.50"},
+       1},
+      {"GPA longer than the text, which it takes in part",
+       {{}, {}, "2.9167"},
+       [](MemoryFileSystem& f) { f.short_write("GPA", 3); },
+       typed.c_str(),
+       report,
+       {{}, {}, "2.9167"},
+       1},
+      {"GPA shorter than the text, which it takes in part, past the old end",
+       {{}, {}, "3"},
+       [](MemoryFileSystem& f) { f.short_write("GPA", 3); },
+       typed.c_str(),
+       report,
+       {{}, {}, "3"},
+       1},
+      {"GPA longer than the stream's buffer, takes the text in part",
+       {{}, {}, long_gpa},
+       [](MemoryFileSystem& f) { f.short_write("GPA", 2); },
+       typed.c_str(),
+       report,
+       {{}, {}, long_gpa},
+       1},
+      {"GPA longer than the stream's buffer, takes the text",
+       {{}, {}, long_gpa},
+       {},
+       typed.c_str(),
+       report,
+       {{}, {}, "3.00"},
+       1},
+      {"GPA longer than the text refuses every cut: the old text is put back",
+       {{}, {}, "2.5000"},
+       [](MemoryFileSystem& f) { f.refuse_cut("GPA"); },
+       typed.c_str(),
+       report,
+       {{}, {}, "2.5000"},
+       1},
+      {"GPA longer than the stream's buffer refuses every cut",
+       {{}, {}, long_gpa},
+       [](MemoryFileSystem& f) { f.refuse_cut("GPA"); },
+       typed.c_str(),
+       report,
+       {{}, {}, long_gpa},
+       1},
+      {"GPA shorter than the text refuses every cut: none is needed",
+       {{}, {}, "3"},
+       [](MemoryFileSystem& f) { f.refuse_cut("GPA"); },
+       typed.c_str(),
+       report,
+       {{}, {}, "3.00"},
+       1},
+      // A disk on which only a cut to nothing cuts (some disk images): GPA
+      // is written anew from nothing, and the old text goes back in when the
+      // new one does not go in whole.
+      {"GPA cuts to nothing only",
+       {{}, {}, "2.5000"},
+       [](MemoryFileSystem& f) { f.cut_to_nothing_only("GPA"); },
+       typed.c_str(),
+       report,
+       {{}, {}, "3.00"},
+       1},
+      {"GPA cuts to nothing only and takes the text anew in part",
+       {{}, {}, "2.5000"},
+       [](MemoryFileSystem& f) {
+         f.cut_to_nothing_only("GPA");
+         f.short_write("GPA", 1, 2);
+       },
+       typed.c_str(),
+       report,
+       {{}, {}, "2.5000"},
+       1},
+      {"GPA longer than the stream's buffer cuts to nothing only: its old text stays",
+       {{}, {}, long_gpa},
+       [](MemoryFileSystem& f) { f.cut_to_nothing_only("GPA"); },
+       typed.c_str(),
+       report,
+       {{}, {}, long_gpa},
+       1},
+      // The disk tells ahead how much room it has.
+      {"no room told for the three bytes GPA grows by: nothing is written",
+       {{}, {}, "3"},
+       [](MemoryFileSystem& f) { f.tell_room(2); },
+       typed.c_str(),
+       report,
+       {{}, {}, "3"},
+       1},
+      {"no room told, and GPA does not grow",
+       {{}, {}, "2.5000"},
+       [](MemoryFileSystem& f) { f.tell_room(0); },
+       typed.c_str(),
+       report,
+       {{}, {}, "3.00"},
+       1},
+      {"no room told, GPA missing: none is left",
+       {},
+       [](MemoryFileSystem& f) { f.tell_room(0); },
+       typed.c_str(),
+       report,
+       {},
        1},
       // Where there was no GPA, a report that stores none of its text, or
-      // part of it, leaves none.
+      // part of it, leaves none, with locks or without them.
       {"GPA missing, takes none of the text: none is left",
        {},
        [](MemoryFileSystem& f) { f.short_write("GPA", 0); },
-       "e\n9\n3\nc\ng\n",
+       typed.c_str(),
        report,
        {},
        1},
@@ -403,31 +516,46 @@ TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
        report + "\nUnable to open GPA data file\n",
        {},
        1},
+      {"a file system without locks, GPA missing, takes part of the text: none is left",
+       {},
+       [](MemoryFileSystem& f) {
+         f.have_no_locks();
+         f.short_write("GPA", 2);
+       },
+       typed.c_str(),
+       report,
+       {},
+       1},
       {"GPA empty, takes none of the text: it stays",
        {{}, {}, ""},
        [](MemoryFileSystem& f) { f.short_write("GPA", 0); },
-       "e\n9\n3\nc\ng\n",
+       typed.c_str(),
        report,
        {{}, {}, ""},
-       1},
-      {"GPA refuses every cut: its content stays",
-       {{}, {}, "2.5000"},
-       [](MemoryFileSystem& f) { f.refuse_cut("GPA"); },
-       "e\n9\n3\nc\ng\n",
-       report,
-       {{}, {}, "2.5000"},
        1},
       {"another program holds the lock of GPA for ever",
        {{}, {}, "2.50"},
        [](MemoryFileSystem& f) { f.hold_lock("GPA"); },
-       "e\n9\n3\nc\ng\n",
+       typed.c_str(),
        report,
        {{}, {}, "2.50"},
        1},
-      {"a file system without locks: GPA is cut and written all the same",
+      {"GPA deleted and made again while its lock is waited for: the new one is written",
+       {{}, {}, "2.50"},
+       [](MemoryFileSystem& f) {
+         f.before_call(MemoryFileSystem::Call::kLock, "GPA", [](MemoryFileSystem& o) {
+           o.remove("GPA");
+           o.put_file("GPA", "2.9167");
+         });
+       },
+       typed.c_str(),
+       report,
+       {{}, {}, "3.00"},
+       1},
+      {"a file system without locks: GPA is written all the same",
        {{}, {}, "2.5000"},
        [](MemoryFileSystem& f) { f.have_no_locks(); },
-       "e\n9\n3\nc\ng\n",
+       typed.c_str(),
        report,
        {{}, {}, "3.00"},
        1},
@@ -437,6 +565,22 @@ TEST(DataFileFaults, OptionEShowsTheReportWhatEverBecomesOfGpa) {
        "e\n9\n3\nc\nd\ng\n",
        report + "\n3.00\n" + kMenuText,
        {{}, {}, "3.00"},
+       1},
+      // GPA the same file as HOURS or GPTS: the report is not saved, and
+      // neither file changes.
+      {"GPA a second name of HOURS",
+       {"3 4 ", "9 16 ", {}},
+       [](MemoryFileSystem& f) { f.put_link("GPA", "HOURS"); },
+       typed.c_str(),
+       report,
+       {"3 4 ", "9 16 ", "3 4 "},
+       1},
+      {"GPA a symbolic link to GPTS",
+       {"3 4 ", "9 16 ", {}},
+       [](MemoryFileSystem& f) { f.put_symbolic_link("GPA", "GPTS"); },
+       typed.c_str(),
+       report,
+       {"3 4 ", "9 16 ", "9 16 "},
        1},
   };
   for (const Case& c : kCases) check(c);
@@ -542,8 +686,8 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
 std::string call_log(const MemoryFileSystem& files) {
   std::string calls;
   for (const MemoryFileSystem::Call& call : files.calls()) {
-    static const char* const kKinds[] = {"open",  "read",   "write",  "position", "cut",
-                                         "close", "remove", "length", "lock",     "names"};
+    static const char* const kKinds[] = {"open",   "read",   "write", "position", "cut", "close",
+                                         "remove", "length", "lock",  "names",    "seek"};
     calls += std::string(kKinds[call.kind]) + " " + call.name + (call.ok ? "" : " failed") + "\n";
   }
   return calls;
@@ -647,7 +791,8 @@ TEST(DataFileFaults, AnAdditionBesideAnotherProgramsOptionF) {
 
 // What each option asks of the file system on its normal path: an addition
 // opens both files before it writes either and holds the lock of HOURS
-// until both are closed; a report cuts GPA only under its lock; option F
+// until both are closed; a report reads and rewrites GPA only under its
+// lock, once it has seen that GPA is neither HOURS nor GPTS; option F
 // deletes under the additions' lock.
 TEST(DataFileFaults, EachOptionCallsTheFileSystemInItsOrder) {
   static const struct {
@@ -656,10 +801,11 @@ TEST(DataFileFaults, EachOptionCallsTheFileSystemInItsOrder) {
   } kCases[] = {
       {"a\n85\n3\ng\n",
        "open HOURS\nopen GPTS\nlock HOURS\nwrite HOURS\nwrite GPTS\nclose GPTS\nclose HOURS\n"},
-      {"e\n9\n3\nc\ng\n", "open GPA\nlock GPA\ncut GPA\nwrite GPA\nclose GPA\n"},
+      {"e\n9\n3\nc\ng\n",
+       "open GPA\nnames HOURS\nnames GPTS\nlock GPA\nread GPA\nseek GPA\nwrite GPA\nclose GPA\n"},
       {"e\n9\n3\nc\nd\ng\n",
-       "open GPA\nlock GPA\ncut GPA\nwrite GPA\nclose GPA\nopen GPA\nlock GPA\nread GPA\nclose "
-       "GPA\n"},
+       "open GPA\nnames HOURS\nnames GPTS\nlock GPA\nread GPA\nseek GPA\nwrite GPA\nclose GPA\n"
+       "open GPA\nlock GPA\nread GPA\nclose GPA\n"},
       {"f\ng\n",
        "open HOURS\nlock HOURS\nremove GPTS failed\nremove HOURS\nremove GPA failed\n"
        "close HOURS\n"},

@@ -177,8 +177,9 @@ TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
 }
 
 // A file-size limit refuses a write as a full disk does: the program is not
-// killed by it, an addition is taken back whole and the report of option E
-// still reaches the screen.
+// killed by it, an addition is taken back whole, and the report of option E
+// still reaches the screen while GPA keeps its old text or takes the new one
+// whole.
 TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
   if (!kPosixProgram)
     GTEST_SKIP() << "a file-size limit set before the program starts: " << kPosixOnly;
@@ -202,12 +203,25 @@ TEST(FileSizeLimit, RefusedWritesEndAsTheDialogueSays) {
        "a\n92\n4\ng\n",
        opening() + kGradePrompt + kHoursPrompt + "\nUnable to create hours data file\n",
        {file("3 4 "), file("9 "), absent()}},
+      // GPA keeps its old text whole when the new one does not go in whole.
       {"option E with no byte allowed",
        0,
        {absent(), absent(), file("2.50")},
        "e\n9\n3\nc\ng\n",
        opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText,
-       {absent(), absent(), file("")}},
+       {absent(), absent(), file("2.50")}},
+      {"option E reaches the limit within its text",
+       2,
+       {absent(), absent(), file("3")},
+       "e\n9\n3\nc\ng\n",
+       opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText,
+       {absent(), absent(), file("3")}},
+      {"option E writes over a GPA longer than the limit",
+       4,
+       {absent(), absent(), file("2.9167")},
+       "e\n9\n3\nc\ng\n",
+       opening() + kTotalsPrompts + kPlacesText + "\nGPA is 3.00\n" + kMenuText,
+       {absent(), absent(), file("3.00")}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

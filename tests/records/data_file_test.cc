@@ -178,16 +178,24 @@ TEST_F(DataFileTest, AppendAfterTheFileWasCutMeanwhileWritesAtTheNewEnd) {
   EXPECT_EQ("3 1 ", contents(kHoursFile));
 }
 
-// replace keeps the content at the open, and until the file is truncated,
-// which drops what is buffered too; what is written after that is the whole
-// file. Before the cut, writes go over the content from its start.
-TEST_F(DataFileTest, ReplaceKeepsTheContentUntilTheFileIsTruncated) {
-  static const struct {
-    const char* before;
-    const char* written;
-  } kCases[] = {{"3.2500", "4"}, {"2.5", ""}, {"", "3.00"}};
+// replace keeps the content at the open; replace_with makes its text the
+// whole file, shorter, longer or as long as the old content, also when the old
+// content is longer than the stream's buffer. Before that, writes go over the
+// content from its start.
+TEST_F(DataFileTest, ReplaceKeepsTheContentUntilItIsReplacedWhole) {
+  const std::string long_content(DataFileStream::kBufferSize + 100, '7');
+  const struct {
+    std::string before;
+    const char* text;
+  } kCases[] = {{"3.2500", "4"},
+                {"2.5", ""},
+                {"", "3.00"},
+                {"2.92", "2.9167"},
+                {"2.92", "3.00"},
+                {long_content, "3.00"},
+                {"3", "100000002004087700000.0000"}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(::testing::PrintToString(std::string(c.before) + " then " + c.written));
+    SCOPED_TRACE(::testing::PrintToString(c.before.substr(0, 10) + " then " + c.text));
     write_file(kGpaFile, c.before);
     {
       DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
@@ -195,11 +203,10 @@ TEST_F(DataFileTest, ReplaceKeepsTheContentUntilTheFileIsTruncated) {
       EXPECT_EQ(c.before, contents(kGpaFile)) << "cut at the open";
       file.write("x");
       EXPECT_EQ(c.before, contents(kGpaFile));
-      EXPECT_TRUE(file.cut());
-      EXPECT_EQ("", contents(kGpaFile));
-      file.write(c.written);
+      EXPECT_TRUE(file.replace_with(c.text));
+      EXPECT_EQ(c.text, contents(kGpaFile));
     }  // closed
-    EXPECT_EQ(c.written, contents(kGpaFile));
+    EXPECT_EQ(c.text, contents(kGpaFile));
   }
   write_file(kGpaFile, "3.2500");
   {

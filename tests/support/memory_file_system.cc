@@ -69,6 +69,9 @@ void MemoryFileSystem::short_write(const std::string& name, std::size_t stored, 
 
 void MemoryFileSystem::fail_close(const std::string& name) { faults_[name].fail_close = true; }
 void MemoryFileSystem::refuse_cut(const std::string& name) { faults_[name].refuse_cut = true; }
+void MemoryFileSystem::cut_to_nothing_only(const std::string& name) {
+  faults_[name].cut_to_nothing_only = true;
+}
 void MemoryFileSystem::refuse_remove(const std::string& name) {
   faults_[name].refuse_remove = true;
 }
@@ -179,7 +182,7 @@ FileSystem::Opened MemoryFileSystem::open(const char* name, data_file_mode mode,
 
 std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t size) {
   Open* open = find(file);
-  if (open == nullptr || !reads(open->mode)) {
+  if (open == nullptr || !(reads(open->mode) || open->mode == data_file_mode::replace)) {
     log(Call::kRead, open ? open->name : "", false);
     return 0;
   }
@@ -189,6 +192,14 @@ std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t si
   open->position += n;
   log(Call::kRead, open->name, true, n);
   return n;
+}
+
+bool MemoryFileSystem::seek(FileHandle file, std::uint64_t offset) {
+  Open* open = find(file);
+  log(Call::kSeek, open ? open->name : "", open != nullptr, static_cast<std::size_t>(offset));
+  if (open == nullptr) return false;
+  open->position = static_cast<std::size_t>(offset);
+  return true;
 }
 
 FileSystem::Written MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
@@ -227,7 +238,8 @@ std::optional<std::uint64_t> MemoryFileSystem::position(FileHandle file) {
 
 bool MemoryFileSystem::cut(FileHandle file, std::uint64_t length) {
   Open* open = find(file);
-  const bool ok = open != nullptr && !reads(open->mode) && !faults_[open->name].refuse_cut;
+  const bool ok = open != nullptr && !reads(open->mode) && !faults_[open->name].refuse_cut &&
+                  !(faults_[open->name].cut_to_nothing_only && length != 0);
   log(Call::kCut, open ? open->name : "", ok, static_cast<std::size_t>(length));
   if (!ok) return false;
   std::string& content = open->node->bytes;

@@ -34,6 +34,7 @@ class MemoryFileSystem final : public FileSystem {
       kLength,
       kLock,
       kNames,
+      kSeek,
     } kind;
     std::string name;                              // the file's name
     data_file_mode mode = data_file_mode::append;  // of an open
@@ -71,6 +72,8 @@ class MemoryFileSystem final : public FileSystem {
   void fail_close(const std::string& name);
   // Every cut of `name` is refused.
   void refuse_cut(const std::string& name);
+  // Every cut of `name` but one to length 0 is refused.
+  void cut_to_nothing_only(const std::string& name);
   // Every deletion of `name` is refused.
   void refuse_remove(const std::string& name);
   // The disk tells ahead that it has room for `bytes` more in all: room_for
@@ -116,6 +119,7 @@ class MemoryFileSystem final : public FileSystem {
   using FileSystem::open;
   Opened open(const char* name, data_file_mode mode, bool tell_created) override;
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override;
+  bool seek(FileHandle file, std::uint64_t offset) override;
   Written write(FileHandle file, std::string_view bytes) override;
   std::optional<std::uint64_t> position(FileHandle file) override;
   bool cut(FileHandle file, std::uint64_t length) override;
@@ -152,6 +156,7 @@ class MemoryFileSystem final : public FileSystem {
     int stalled_writes = 0;  // -1: every one
     bool fail_close = false;
     bool refuse_cut = false;
+    bool cut_to_nothing_only = false;
     bool refuse_remove = false;
   };
 

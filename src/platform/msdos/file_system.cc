@@ -23,9 +23,10 @@ using msdos::Registers;
 constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::uint16_t kNoSuchFunction = 1;
 
-// The access codes of an open: read only, write only.
+// The access codes of an open: read only, write only, both.
 constexpr std::uint16_t kRead = 0;
 constexpr std::uint16_t kWrite = 1;
+constexpr std::uint16_t kReadWrite = 2;
 
 std::uint16_t handle_of(FileHandle file) { return static_cast<std::uint16_t>(file); }
 
@@ -97,7 +98,8 @@ bool remove_file(const char* name) {
 
 // Moves the file's offset: `how` 0 from the start, 1 from the current offset,
 // 2 from the end. The new offset, or nothing.
-std::optional<std::uint32_t> seek(FileHandle file, std::uint8_t how, std::uint32_t distance) {
+std::optional<std::uint32_t> seek_handle(FileHandle file, std::uint8_t how,
+                                         std::uint32_t distance) {
   Registers r;
   r.ax = static_cast<std::uint16_t>(0x4200 | how);
   r.bx = handle_of(file);
@@ -137,17 +139,26 @@ bool close_handle(FileHandle file) {
 class MsdosFileSystem final : public FileSystem {
  public:
   // No other program runs meanwhile, so no open is ever busy.
+  // A report's GPA is read as well as written: its writer keeps what it
+  // writes over.
   Opened open(const char* name, data_file_mode mode, bool tell_created) override {
     const bool read = reads(mode);
+    const bool replace = mode == data_file_mode::replace;
     bool made = false;
-    const FileHandle file =
-        open_file(name, read ? kRead : kWrite, mode != data_file_mode::read_existing, made);
+    FileHandle file = open_file(name,
+                                read      ? kRead
+                                : replace ? kReadWrite
+                                          : kWrite,
+                                mode != data_file_mode::read_existing, made);
     if (file == kNoFile) return {};
     // A directory never opens; a device does, and is no data file to read.
     // For writing it is taken, as on other systems.
-    if (read && is_device(file)) {
+    if ((read || replace) && is_device(file)) {
       close_handle(file);
-      return {};
+      if (read) return {};
+      std::uint16_t error = 0;
+      file = open_existing(name, kWrite, error);
+      if (file == kNoFile) return {};
     }
     Opened& kept = opened(file);
     kept.open = true;
@@ -171,13 +182,19 @@ class MsdosFileSystem final : public FileSystem {
   // An append handle writes at the end of the file, wherever its offset was.
   Written write(FileHandle file, std::string_view bytes) override {
     if (opened(file).gone) return {};
-    if (appending(file) && !seek(file, 2, 0)) return {};
+    if (appending(file) && !seek_handle(file, 2, 0)) return {};
     return {.bytes = write_handle(handle_of(file), bytes)};
+  }
+
+  bool seek(FileHandle file, std::uint64_t offset) override {
+    if (offset > UINT32_MAX || opened(file).gone) return false;
+    const auto at = static_cast<std::uint32_t>(offset);
+    return seek_handle(file, 0, at) == at;
   }
 
   std::optional<std::uint64_t> position(FileHandle file) override {
     if (opened(file).gone) return std::nullopt;
-    return seek(file, 1, 0);
+    return seek_handle(file, 1, 0);
   }
 
   // DOS cuts a file with a write of no bytes at the new end. Not every disk
@@ -187,9 +204,9 @@ class MsdosFileSystem final : public FileSystem {
   bool cut(FileHandle file, std::uint64_t length) override {
     if (length > UINT32_MAX || opened(file).gone) return false;
     const auto end = static_cast<std::uint32_t>(length);
-    if (seek(file, 0, end) != end || !cut_at_offset(file)) return false;
+    if (seek_handle(file, 0, end) != end || !cut_at_offset(file)) return false;
     if (this->length(file) != length && (length != 0 || !make_empty_anew(file))) return false;
-    return this->length(file) == length && seek(file, 0, end) == end;
+    return this->length(file) == length && seek_handle(file, 0, end) == end;
   }
 
   // A handle that remove() closed already is only forgotten.
@@ -202,10 +219,10 @@ class MsdosFileSystem final : public FileSystem {
   // The length from a seek to the end, the offset put back after it.
   std::optional<std::uint64_t> length(FileHandle file) override {
     if (opened(file).gone) return std::nullopt;
-    const std::optional<std::uint32_t> at = seek(file, 1, 0);
+    const std::optional<std::uint32_t> at = seek_handle(file, 1, 0);
     if (!at) return std::nullopt;
-    const std::optional<std::uint32_t> end = seek(file, 2, 0);
-    if (!end || seek(file, 0, *at) != at) return std::nullopt;
+    const std::optional<std::uint32_t> end = seek_handle(file, 2, 0);
+    if (!end || seek_handle(file, 0, *at) != at) return std::nullopt;
     return *end;
   }
 

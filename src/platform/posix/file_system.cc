@@ -18,7 +18,9 @@ namespace {
 
 // One open does what the mode asks: O_CREAT makes a missing file and leaves
 // an existing one alone, also when the open of the existing one is refused;
-// replace has no O_TRUNC, since its file is cut only under its lock.
+// replace has no O_TRUNC, since its file is cut only under its lock, and
+// reads as well as writes an ordinary file (opened again for writing alone
+// when it is none: reading a device or a pipe is no reading of a file).
 // O_NONBLOCK keeps the open of a named pipe from waiting for its other end
 // (for reading, the pipe is refused right after; for writing, the open fails
 // when nobody reads it). It stays set on the descriptor: an ordinary file
@@ -30,7 +32,7 @@ int open_flags(data_file_mode mode) {
     case data_file_mode::to_delete:
       return O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
     case data_file_mode::replace:
-      return O_WRONLY | O_CREAT | O_NONBLOCK;
+      return O_RDWR | O_CREAT | O_NONBLOCK;
     case data_file_mode::read_or_create:
       return O_RDONLY | O_CREAT | O_NONBLOCK;
     case data_file_mode::read_existing:
@@ -114,14 +116,17 @@ class PosixFileSystem final : public FileSystem {
     // A directory, a named pipe or a device opens for reading here: none of
     // them is a data file. For writing, the open itself refuses a directory
     // and, without waiting, a named pipe that nobody reads; a device or a
-    // pipe that has a reader is taken. So a data file costs one open, its
-    // writes and one close, and the HOURS of an addition one flock and two
-    // statx (or fstat and stat) more.
-    if (reads(mode)) {
+    // pipe that has a reader is taken (a report's GPA for writing only). So
+    // a data file of an addition costs one open, its writes and one close,
+    // and its HOURS one flock and two statx (or fstat and stat) more.
+    if (reads(mode) || mode == data_file_mode::replace) {
       struct stat status;
-      if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      const bool ordinary = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+      if (!ordinary) {
         ::close(fd);
-        return {};
+        if (reads(mode)) return {};
+        fd = open_fd(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return {};
       }
     }
     return {.file = fd, .created = created};
@@ -137,6 +142,10 @@ class PosixFileSystem final : public FileSystem {
     bool busy = false;
     const std::size_t done = write_fd(descriptor(file), bytes, &busy);
     return {done, busy};
+  }
+
+  bool seek(FileHandle file, std::uint64_t offset) override {
+    return ::lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) >= 0;
   }
 
   std::optional<std::uint64_t> position(FileHandle file) override {

@@ -40,9 +40,9 @@ OpenRequest request(data_file_mode mode) {
     case data_file_mode::to_delete:
       return {FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE | DELETE, OPEN_ALWAYS, kShareAll};
     // A report deletes a GPA that it made and could not store its text in
-    // while it holds the file (and its lock).
+    // while it holds the file (and its lock). It reads what it writes over.
     case data_file_mode::replace:
-      return {GENERIC_WRITE, OPEN_ALWAYS, kShareAll};
+      return {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, kShareAll};
     case data_file_mode::read_or_create:
       return {GENERIC_READ, OPEN_ALWAYS};
     case data_file_mode::read_existing:
@@ -123,9 +123,14 @@ class WindowsFileSystem final : public FileSystem {
     // A directory never opens without backup semantics; a device or a pipe
     // does, and is no data file to read. For writing it is taken, as on
     // other systems.
-    if (reads(mode) && !ordinary_file(file)) {
+    if ((reads(mode) || mode == data_file_mode::replace) && !ordinary_file(file)) {
       ::CloseHandle(file);
-      return {};
+      if (reads(mode)) return {};
+      // A device is written to, never read.
+      const HANDLE writer = ::CreateFileA(name, GENERIC_WRITE, asked.share, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (writer == INVALID_HANDLE_VALUE) return {};
+      return {.file = file_handle(writer), .created = created};
     }
     return {.file = file_handle(file), .created = created};
   }
@@ -139,6 +144,12 @@ class WindowsFileSystem final : public FileSystem {
   // bounded as on POSIX.
   Written write(FileHandle file, std::string_view bytes) override {
     return {.bytes = write_handle(handle_of(file), bytes)};
+  }
+
+  bool seek(FileHandle file, std::uint64_t offset) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) != 0;
   }
 
   // After a write through an append handle the file pointer stands where
