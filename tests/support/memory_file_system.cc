@@ -195,6 +195,7 @@ std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t si
 }
 
 bool MemoryFileSystem::seek(FileHandle file, std::uint64_t offset) {
+  if (const Open* open = find(file)) run_actions(Call::kSeek, open->name);
   Open* open = find(file);
   log(Call::kSeek, open ? open->name : "", open != nullptr, static_cast<std::size_t>(offset));
   if (open == nullptr) return false;
@@ -237,6 +238,7 @@ std::optional<std::uint64_t> MemoryFileSystem::position(FileHandle file) {
 }
 
 bool MemoryFileSystem::cut(FileHandle file, std::uint64_t length) {
+  if (const Open* open = find(file)) run_actions(Call::kCut, open->name);
   Open* open = find(file);
   const bool ok = open != nullptr && !reads(open->mode) && !faults_[open->name].refuse_cut &&
                   !(faults_[open->name].cut_to_nothing_only && length != 0);

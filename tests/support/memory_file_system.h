@@ -94,6 +94,7 @@ class MemoryFileSystem final : public FileSystem {
   // What another program does at a moment of this one's: `action` runs once,
   // right before the next call of `kind` on `name` (so a lock that waits
   // while another program works is modelled by what that program does).
+  // Opens, writes, cuts, seeks, deletions, locks and names() run actions.
   using Action = std::function<void(MemoryFileSystem&)>;
   void before_call(Call::Kind kind, const std::string& name, Action action);
   // The same, right before every call of `kind` on `name` from now on, not

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "support/ending_signals.h"
 
 #ifndef GPA_SANITIZED
 #define GPA_SANITIZED 0
@@ -62,22 +63,6 @@ ChildEnd run_child(int signal, void (*disposition)(int), Body body) {
   if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
   if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
   return end;
-}
-
-// Every signal that ends a program by default and that a program can catch,
-// but those of a fault in the program and the two it ignores: written out
-// here rather than taken from the program, so that one the program leaves
-// out is missed here.
-std::vector<int> interruptions() {
-  std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS};
-#ifdef __linux__
-  for (const int linux_only : {SIGSTKFLT, SIGPWR, SIGIO}) signals.push_back(linux_only);
-#endif
-#ifdef SIGRTMIN
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
-#endif
-  return signals;
 }
 
 TEST(HeldInterruptions, AHeldSignalTakesEffectWhenTheLastHolderGoesAndNotBefore) {
@@ -167,7 +152,7 @@ TEST(HeldInterruptions, AHeldSignalTakesEffectWhenTheLastHolderGoesAndNotBefore)
        },
        "a", true},
   };
-  for (const int signal : interruptions()) {
+  for (const int signal : ending_signals()) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(signal));
       const ChildEnd end = run_child(signal, SIG_DFL, [&](int fd) { c.body(fd, signal); });
@@ -183,7 +168,7 @@ TEST(HeldInterruptions, AHeldSignalTakesEffectWhenTheLastHolderGoesAndNotBefore)
 }
 
 TEST(HeldInterruptions, AnInterruptionIgnoredAtTheStartStaysIgnored) {
-  for (const int signal : interruptions()) {
+  for (const int signal : ending_signals()) {
     SCOPED_TRACE("signal " + std::to_string(signal));
     const ChildEnd end = run_child(signal, SIG_IGN, [&](int fd) {
       ::raise(signal);
