@@ -401,6 +401,74 @@ INSTANTIATE_TEST_SUITE_P(, OptionFRace,
                            return "";
                          });
 
+// Two programs adding courses, session after session, while a third runs
+// option F again and again, 1,000 times in one session: F deletes HOURS
+// under the additions' lock over and over, and an addition that finds its
+// HOURS deleted opens it again, within the same wait of about 10 seconds as
+// for the lock. No addition may give up while F keeps going (a count of
+// tries would be used up in milliseconds). The adding programs start before
+// F and stop only after it, so their additions cover all of F's loop, which
+// takes some 40 ms here; the whole test takes well under a second, and a
+// few seconds under wine.
+TEST(SharedFolder, AdditionsGoOnWhileAnotherProgramRunsOptionFInALoop) {
+  if (kMsdosProgram) {
+    GTEST_SKIP() << "programs at once, which DOS never runs: the lock is unsupported there";
+  }
+  constexpr int kRounds = 1000;
+  constexpr int kAdditions = 200;  // a session of an adding program
+  TempDir dir;
+  std::string deleting;
+  for (int i = 0; i < kRounds; ++i) deleting += "f\n";
+  deleting += "g\n";
+  std::string adding[2];
+  std::string added[2];  // the screen of a whole session
+  for (int p = 0; p < 2; ++p) {
+    added[p] = opening();
+    for (int i = 0; i < kAdditions; ++i) {
+      adding[p] += std::string("a\n") + kCourses[p].grade + "\n" + kCourses[p].hours + "\n";
+      added[p] += kAdd + kMenuText;
+    }
+    adding[p] += "g\n";
+  }
+  std::atomic<bool> deleting_done{false};
+  std::vector<RunResult> sessions[2];
+  std::vector<std::thread> adders;
+  for (int p = 0; p < 2; ++p) {
+    adders.emplace_back([&, p] {
+      do {
+        RunOptions options;
+        options.timeout_seconds = 60;  // within ctest's 120: a hang is told
+        sessions[p].push_back(run_gpa(dir.path(), adding[p], options));
+      } while (!deleting_done);
+    });
+  }
+  // Started once the adding programs are under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kWindowsProgram ? 300 : 5));
+  RunOptions f_options;
+  f_options.timeout_seconds = 60;
+  const RunResult f = run_gpa(dir.path(), deleting, f_options);
+  deleting_done = true;
+  for (std::thread& thread : adders) thread.join();
+
+  std::string whole_f = opening();
+  for (int i = 0; i < kRounds; ++i) whole_f += kMenuText;
+  EXPECT_TRUE(f.exited && f.status == 0 && f.output == whole_f)
+      << (f.timed_out ? "F hung" : "F ended otherwise");
+  int failed = 0;
+  for (int p = 0; p < 2; ++p) {
+    for (const RunResult& run : sessions[p]) {
+      SCOPED_TRACE("adding program " + std::to_string(p));
+      EXPECT_TRUE(run.exited && run.status == 0) << (run.timed_out ? "hung" : "ended otherwise");
+      failed += run.output != added[p];
+      EXPECT_EQ(std::string::npos, run.output.find("Unable")) << "an addition gave up";
+    }
+  }
+  EXPECT_EQ(0, failed) << "sessions that did not make every addition";
+  EXPECT_EQ("", unpaired(read_file(dir.file("HOURS")), read_file(dir.file("GPTS")), 2));
+  std::printf("%d rounds of F beside %zu and %zu sessions of %d additions: %d failed\n", kRounds,
+              sessions[0].size(), sessions[1].size(), kAdditions, failed);
+}
+
 // Option D again and again while another program's option E rewrites GPA
 // with texts of two lengths: every D shows one whole text, never an empty
 // GPA or a part of one.
