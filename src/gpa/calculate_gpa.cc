@@ -44,9 +44,10 @@ bool calculate_gpa() {
   out.write("\n");
 
   // GPA is rewritten only under its lock, so that two reports at once never
-  // mix, and with the interruptions held, so that none ends the program
-  // halfway: it holds its old text whole or the new one, also on a full disk
-  // or at a file-size limit (replace_with). A GPA deleted while the lock was
+  // mix, and with the interruptions held from before it is opened (the open
+  // may make it), so that none ends the program halfway: it holds its old
+  // text whole or the new one, also on a full disk or at a file-size limit
+  // (replace_with), and where there was none, none or the new one. A GPA deleted while the lock was
   // waited for is opened again. A GPA that cannot be opened, whose lock
   // another program held all the wait, or that is the same file as HOURS or
   // GPTS, stays as it was, and the report stands on the console only. On a
@@ -54,6 +55,7 @@ bool calculate_gpa() {
   // report made and could not store its text in is deleted again: where
   // there was no GPA there stays none, rather than an empty one.
   const FixedText text = fixed_text(gpa, places);
+  const HeldInterruptions held;  // Ctrl-C and the like wait for the whole change
   Wait wait;
   for (;;) {
     DataFileStream file(kGpaFile, data_file_mode::replace, &wait);
@@ -68,7 +70,6 @@ bool calculate_gpa() {
         (lock != FileSystem::Lock::held && lock != FileSystem::Lock::unsupported)) {
       return true;
     }
-    const HeldInterruptions held;  // Ctrl-C and the like wait for the whole change
     if (!file.replace_with(text.view()) && file.created()) file_system().remove(kGpaFile);
     return true;
   }  // GPA closes here

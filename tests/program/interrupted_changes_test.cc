@@ -2,7 +2,8 @@
 // window of a change of the files, opened on purpose by the in-memory file
 // system right before one of the change's calls: between the two records of
 // an addition, during a take-back, between option F's deletions, between
-// option E's write and its cut and during E's putting back of its old text.
+// option E's making of GPA and its lock, its write and its cut, and during
+// E's putting back of its old text.
 // The interruption takes effect once that change is done, not before: when
 // it does, HOURS and GPTS hold as many records and GPA its old text or the
 // new one, whole. Outside a change it takes effect at once, and of two, the
@@ -133,6 +134,14 @@ const Window kWindows[] = {
      "GPA",
      1,
      {{}, {}, "3.00"}},
+    {"between option E's making of GPA and its lock",
+     {},
+     "e\n9\n3\nc\ng\n",
+     nullptr,
+     Kind::kLock,
+     "GPA",
+     1,
+     {{}, {}, "3.00"}},
     {"before option E's write over GPA",
      {{}, {}, "2.9167"},
      "e\n9\n3\nc\ng\n",
@@ -171,11 +180,11 @@ TEST(InterruptedChanges, AnInterruptionInAChangeTakesEffectOnceTheChangeIsDone) 
 }
 
 // Outside a change, an interruption takes effect at once: here before the
-// addition has opened anything, and before E has opened GPA.
+// addition has opened anything, and while D opens GPA.
 TEST(InterruptedChanges, AnInterruptionOutsideAChangeTakesEffectAtOnce) {
   for (const int interruption : held_interruption_kinds()) {
     SCOPED_TRACE("interruption " + std::to_string(interruption));
-    for (const char* typed : {"a\n85\n3\ng\n", "e\n9\n3\nc\ng\n"}) {
+    for (const char* typed : {"a\n85\n3\ng\n", "d\ng\n"}) {
       MemoryFileSystem files;
       files.put_file("GPA", "2.9167");
       interrupt_at(files, Kind::kOpen, typed[0] == 'a' ? "HOURS" : "GPA", 1, interruption);
