@@ -1,10 +1,12 @@
 // The program ended by a signal at a random moment of a long run of
-// additions, or of additions each followed by option F: the signals that end
-// it by default (Ctrl-C, kill, a closed terminal, Ctrl-\) still end it, but
-// never between the two records of an addition nor among the deletions of F.
-// Afterwards HOURS and GPTS always pair up, and every addition the screen
-// showed as made is there. The Windows build, under wine, gets the console's
-// Ctrl-C event this way.
+// additions, of additions each followed by option F, or of reports: the
+// signals that end it by default (Ctrl-C, kill, a closed terminal, Ctrl-\)
+// still end it, but never between the two records of an addition, among the
+// deletions of F or in a report's rewriting of GPA. Afterwards HOURS and GPTS
+// always pair up, every addition the screen showed as made is there, and GPA
+// holds a whole text. (Every signal in every window, opened on purpose, is
+// tests/platform/posix/interrupted_changes_test.cc.) The Windows build,
+// under wine, gets the console's Ctrl-C event this way.
 //
 // The number of runs for each signal is GPA_INTERRUPTED_RUNS in the
 // environment; the default takes a few seconds.
@@ -80,10 +82,11 @@ struct Interrupted {
   std::optional<std::string> hours, points, gpa;
 };
 
-// Runs the program on `typed` in a fresh folder of its own for each of
-// `runs` runs a signal, each sent at a random moment up to `latest_us` after
-// the start; four runs at a time.
-std::vector<Interrupted> interrupted_runs(const std::string& typed, int runs, int latest_us) {
+// Runs the program on `typed` in a fresh folder of its own (GPA holding
+// `gpa_before`, when given) for each of `runs` runs a signal, each sent at a
+// random moment up to `latest_us` after the start; four runs at a time.
+std::vector<Interrupted> interrupted_runs(const std::string& typed, int runs, int latest_us,
+                                          const char* gpa_before = nullptr) {
   std::random_device seed;
   const unsigned first_seed = seed();
   std::printf("seed %u\n", first_seed);
@@ -107,6 +110,7 @@ std::vector<Interrupted> interrupted_runs(const std::string& typed, int runs, in
         }
         Interrupted& run = done[mine];
         const TempDir dir;
+        if (gpa_before != nullptr) write_file(dir.file("GPA"), gpa_before);
         RunOptions options;
         options.signal = run.signal;
         options.signal_after_us = run.after_us;
@@ -180,6 +184,31 @@ TEST(Interruptions, ASignalDuringOptionFNeverLeavesHoursWithoutGpts) {
     // After F and before the next addition there are no records; after an
     // addition, its own pair.
     EXPECT_LE(records_in(run.hours), 1u);
+  }
+  std::printf("%d of %zu runs cut short by their signal\n", cut_short, runs.size());
+}
+
+// Reports one after another, each rewriting GPA with a text of the other
+// length, ended by a signal at a random moment: GPA always holds one of the
+// two texts whole, never an empty one or a mix.
+TEST(Interruptions, ASignalDuringReportsLeavesGpaWithOneWholeText) {
+  if (kMsdosProgram) GTEST_SKIP() << "a signal to the program: " << kDosboxInTheWay;
+  constexpr int kReports = 3000;
+  std::string typed;
+  for (int i = 0; i < kReports; ++i) typed += i % 2 == 0 ? "e\n10\n4\ne\n" : "e\n35\n12\nc\n";
+  typed += "g\n";
+  // Some 60 ms here, about 1.5 s under wine.
+  const int latest_us = kWindowsProgram ? 1'800'000 : 80'000;
+  const std::vector<Interrupted> runs =
+      interrupted_runs(typed, runs_per_signal(), latest_us, "2.92");
+  int cut_short = 0;
+  for (const Interrupted& run : runs) {
+    SCOPED_TRACE("signal " + std::to_string(run.signal) + " after " + std::to_string(run.after_us) +
+                 " us");
+    EXPECT_FALSE(run.run.timed_out);
+    EXPECT_TRUE(ended_by(run.run, run.signal) || (run.run.exited && run.run.status == 0));
+    cut_short += !run.run.exited || run.run.status != 0;
+    EXPECT_TRUE(run.gpa == "2.5000" || run.gpa == "2.92") << (run.gpa ? *run.gpa : "no GPA");
   }
   std::printf("%d of %zu runs cut short by their signal\n", cut_short, runs.size());
 }
