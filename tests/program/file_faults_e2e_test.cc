@@ -300,7 +300,7 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
 // not wait for a reader, the report stands on the console only, and the pipe
 // stays.
 TEST(DataFileNameTakenByANamedPipe, OptionEDoesNotWaitForAReaderOfGpa) {
-  if (kWindowsProgram) GTEST_SKIP() << "a named pipe in the folder: " << kPosixOnly;
+  if (!kPosixProgram) GTEST_SKIP() << "a named pipe in the folder: " << kPosixOnly;
   TempDir dir;
   ASSERT_EQ(0, ::mkfifo(dir.file("GPA").c_str(), 0666)) << std::strerror(errno);
   RunOptions options;

@@ -261,6 +261,10 @@ TEST(HeldInterruptions, JobControlStopsAndContinuesTheProgramWhileHeld) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[1]);
+    // A group of its own, with its parent outside it: a group without one
+    // (an orphaned one, as where this test was started in the background)
+    // is never stopped by SIGTSTP.
+    ::setpgid(0, 0);
     start_process();
     const HeldInterruptions held;
     ::raise(SIGTSTP);

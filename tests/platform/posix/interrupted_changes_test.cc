@@ -157,6 +157,10 @@ TEST(InterruptedChangesByRealSignals, EachSignalTakesEffectOnceTheChangeIsDone) 
         ::setrlimit(RLIMIT_CORE, &no_core);
         const rlimit file_size{window.file_size_limit, window.file_size_limit};
         ::setrlimit(RLIMIT_FSIZE, &file_size);
+        // As a shell starts a program, also where this test was started in
+        // the background, with SIGINT and SIGQUIT ignored (which the program
+        // keeps).
+        ::signal(signal, SIG_DFL);
         start_process();
         HookedFileSystem files(window.call, window.call_on, 1,
                                [signal] { ::kill(::getpid(), signal); });
