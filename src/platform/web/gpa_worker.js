@@ -1,0 +1,512 @@
+// The program's worker: runs gpa.wasm for the page that started it, and is
+// what the wasm imports (page.h): the console, the clock and the data files.
+//
+// The page talks to it in messages: {type: 'start', args} starts the
+// program, {type: 'input', bytes} is typed input, {type: 'end'} ends the
+// input. The worker answers {type: 'output', bytes} with the program's
+// output, then {type: 'exit', status} when the program ends, or
+// {type: 'failed', message} when it could not run.
+//
+// The data files are files of the site's Origin Private File System, opened
+// through synchronous access handles, whose writes are in the browser's
+// file when they return. Every open of a file also holds a Web Lock of the
+// site, "gpa-open NAME", shared, and option F's open (to_delete) holds it
+// exclusively: so no open of another tab gets in while F deletes, and F
+// gets in only when no other tab holds the file open. A file that is open
+// cannot be deleted: the browser refuses it. The lock of a file (lock(),
+// lock_shared()) is the Web Lock "gpa-lock NAME", tried once.
+//
+// A file the program closes stays open here, unused, for the program's next
+// open of it, until the program waits for the user, until another tab of
+// the site asks for it (on the BroadcastChannel "gpa-files", when one of its
+// opens or deletions of the file is kept out), or until this tab deletes it:
+// so type-ahead, such as a paste of many additions, opens each file once.
+'use strict';
+
+const MODE = { append: 0, replace: 1, read_or_create: 2, read_existing: 3, to_delete: 4 };
+const LOCK = { held: 0, deleted: 1, busy: 2, unsupported: 3 };
+const REMOVAL = { done: 0, refused: 1, busy: 2 };
+const OPEN_REFUSED = -1;
+const OPEN_BUSY = -2;
+
+// --- Waiting calls: asyncify ---------------------------------------------
+// A waiting import that cannot answer at once gives a promise: the wasm's
+// stack is unwound into its asyncify data, the promise is awaited, and the
+// stack is wound up again, into the same import, which then answers.
+
+const REWINDING = 2;
+let wasm = null;
+let bytes = null;  // the wasm's memory
+let asyncData = 0;
+let asyncDataSize = 0;
+let pending = null;  // the promise the unwound program waits for
+let answer = 0;
+
+function waiting(call) {
+  return (...args) => {
+    if (wasm.asyncify_get_state() === REWINDING) {
+      wasm.asyncify_stop_rewind();
+      return answer;
+    }
+    const result = call(...args);
+    if (!(result instanceof Promise)) return result;
+    const words = new Int32Array(bytes.buffer, asyncData, 2);
+    words[0] = asyncData + 8;
+    words[1] = asyncData + asyncDataSize;
+    pending = result;
+    sendOutput();
+    wasm.asyncify_start_unwind(asyncData);
+    return 0;
+  };
+}
+
+class Exit {
+  constructor(status) {
+    this.status = status;
+  }
+}
+
+async function run(args) {
+  arguments_ = ['gpa', ...args];
+  try {
+    for (;;) {
+      wasm._start();
+      if (pending === null) break;
+      wasm.asyncify_stop_unwind();
+      const promise = pending;
+      pending = null;
+      answer = await promise;
+      wasm.asyncify_start_rewind(asyncData);
+    }
+    end(0);
+  } catch (error) {
+    if (error instanceof Exit) {
+      end(error.status);
+    } else {
+      sendOutput();
+      postMessage({ type: 'failed', message: String(error) });
+    }
+  }
+}
+
+// --- Console ---------------------------------------------------------------
+
+const text = new TextEncoder();
+let arguments_ = [];
+const typed = [];  // Uint8Arrays not read yet
+let inputEnded = false;
+let wakeReader = null;
+let output = [];
+let outputSize = 0;
+let outputSentAt = 0;
+
+// What the program wrote goes to the page before the program waits, and
+// every 20 ms while it does not.
+function sendOutput() {
+  if (outputSize === 0) return;
+  const whole = new Uint8Array(outputSize);
+  let at = 0;
+  for (const piece of output) {
+    whole.set(piece, at);
+    at += piece.length;
+  }
+  output = [];
+  outputSize = 0;
+  outputSentAt = performance.now();
+  postMessage({ type: 'output', bytes: whole }, [whole.buffer]);
+}
+
+function writeOutput(pointer, size) {
+  output.push(bytes.slice(pointer, pointer + size));
+  outputSize += size;
+  if (outputSize > (1 << 20) || performance.now() - outputSentAt > 20) sendOutput();
+}
+
+function takeTyped(pointer, size) {
+  let given = 0;
+  while (given < size && typed.length > 0) {
+    const piece = typed[0];
+    const count = Math.min(size - given, piece.length);
+    bytes.set(piece.subarray(0, count), pointer + given);
+    given += count;
+    if (count === piece.length) typed.shift();
+    else typed[0] = piece.subarray(count);
+  }
+  return given;
+}
+
+function readInput(pointer, size) {
+  if (typed.length > 0 || inputEnded) return takeTyped(pointer, size);
+  // The program waits for the user: no file stays open meanwhile.
+  closeUnused();
+  return new Promise((resolve) => {
+    wakeReader = () => resolve(takeTyped(pointer, size));
+  });
+}
+
+function end(status) {
+  sendOutput();
+  for (const open of opens.values()) open.close();
+  closeUnused();
+  postMessage({ type: 'exit', status });
+}
+
+// --- Files -------------------------------------------------------------------
+
+const folder = navigator.storage.getDirectory();
+const others = new BroadcastChannel('gpa-files');
+const entries = new Map();  // name -> Entry: the file's access handle
+const opens = new Map();    // handle -> Open: one open of the program
+let nextHandle = 0;
+
+function nameAt(pointer) {
+  let end = pointer;
+  while (bytes[end] !== 0) ++end;
+  return new TextDecoder().decode(bytes.subarray(pointer, end));
+}
+
+// Takes the Web Lock `name` in `mode` if it is free now: a function that
+// releases it, or null.
+function tryLock(name, mode) {
+  return new Promise((resolve) => {
+    navigator.locks
+      .request(name, { mode, ifAvailable: true }, (lock) => {
+        if (lock === null) {
+          resolve(null);
+          return undefined;
+        }
+        return new Promise((release) => resolve(release));
+      })
+      .catch(() => resolve(null));
+  });
+}
+
+// One file as this worker has it open: its handle in the folder, its access
+// handle, and its Web Lock "gpa-open NAME".
+class Entry {
+  constructor(name, handle, access, release, exclusive) {
+    this.name = name;
+    this.handle = handle;
+    this.access = access;
+    this.release = release;
+    this.exclusive = exclusive;  // held for option F, never kept unused
+    this.users = 0;
+    this.wanted = false;  // another tab asked for it
+  }
+
+  closeAccess() {
+    if (this.access !== null) {
+      try {
+        this.access.close();
+      } catch (error) {
+        // closed already
+      }
+      this.access = null;
+    }
+  }
+
+  close() {
+    this.closeAccess();
+    this.release();
+    if (entries.get(this.name) === this) entries.delete(this.name);
+  }
+}
+
+function closeUnused(name) {
+  for (const entry of [...entries.values()]) {
+    if (entry.users === 0 && (name === undefined || entry.name === name)) entry.close();
+  }
+}
+
+others.onmessage = (event) => {
+  const entry = entries.get(event.data.release);
+  if (entry === undefined) return;
+  if (entry.users === 0) entry.close();
+  else entry.wanted = true;
+};
+
+function askForFile(name) {
+  others.postMessage({ release: name });
+}
+
+// One open of the program: the entry, the mode and where it reads or
+// writes, and the Web Lock "gpa-lock NAME" that it holds.
+class Open {
+  constructor(entry, mode) {
+    this.entry = entry;
+    this.mode = mode;
+    this.position = 0;
+    this.unlock = null;
+    entry.users += 1;
+  }
+
+  close() {
+    if (this.unlock !== null) this.unlock();
+    this.unlock = null;
+    const entry = this.entry;
+    entry.users -= 1;
+    if (entry.users === 0 && (entry.wanted || entry.exclusive || entry.access === null)) {
+      entry.close();
+    }
+  }
+}
+
+function addOpen(entry, mode) {
+  const handle = nextHandle++;
+  opens.set(handle, new Open(entry, mode));
+  return handle;
+}
+
+function failure(error) {
+  return error && error.name;
+}
+
+// Readers and writers of other tabs share a file, as programs of a console
+// system do; where a browser has no such mode, an access handle is the
+// file's alone, and another tab's open waits for it.
+const sharedAccess = { mode: 'readwrite-unsafe' };
+
+async function openEntry(name, mode, made) {
+  const directory = await folder;
+  const exclusive = mode === MODE.to_delete;
+  // This worker's own unused open of the file would keep F's open out.
+  if (exclusive) closeUnused(name);
+  const release = await tryLock('gpa-open ' + name, exclusive ? 'exclusive' : 'shared');
+  if (release === null) {
+    askForFile(name);
+    return OPEN_BUSY;
+  }
+  // A file deleted by another tab between the look-up and the access handle
+  // is looked up again (and made again, where the mode makes it).
+  for (let tries = 0; tries < 10; ++tries) {
+    let handle = null;
+    try {
+      handle = await directory.getFileHandle(name);
+    } catch (error) {
+      if (failure(error) !== 'NotFoundError' || mode === MODE.read_existing) {
+        release();
+        return OPEN_REFUSED;  // a directory of the name, or no file
+      }
+      try {
+        handle = await directory.getFileHandle(name, { create: true });
+        made.value = true;
+      } catch (error2) {
+        release();
+        return OPEN_REFUSED;
+      }
+    }
+    try {
+      const access = await handle.createSyncAccessHandle(sharedAccess);
+      const entry = new Entry(name, handle, access, release, exclusive);
+      if (!exclusive) entries.set(name, entry);
+      return entry;
+    } catch (error) {
+      made.value = false;
+      if (failure(error) === 'NoModificationAllowedError') {
+        release();
+        askForFile(name);
+        return OPEN_BUSY;
+      }
+      if (failure(error) !== 'NotFoundError') {
+        release();
+        return OPEN_REFUSED;
+      }
+    }
+  }
+  release();
+  return OPEN_REFUSED;
+}
+
+function open(namePointer, mode, createdPointer) {
+  const name = nameAt(namePointer);
+  const words = new Int32Array(bytes.buffer);
+  const kept = entries.get(name);
+  if (mode !== MODE.to_delete && kept !== undefined && !kept.wanted) {
+    words[createdPointer >> 2] = 0;
+    return addOpen(kept, mode);
+  }
+  return (async () => {
+    const made = { value: false };
+    const entry = await openEntry(name, mode, made);
+    if (!(entry instanceof Entry)) return entry;
+    words[createdPointer >> 2] = made.value ? 1 : 0;
+    return addOpen(entry, mode);
+  })();
+}
+
+function withOpen(handle, otherwise, use) {
+  const open = opens.get(handle);
+  if (open === undefined || open.entry.access === null) return otherwise;
+  try {
+    return use(open, open.entry.access);
+  } catch (error) {
+    return otherwise;
+  }
+}
+
+const imports = {
+  env: {
+    gpa_page_read_input: waiting(readInput),
+    gpa_page_write_output: writeOutput,
+    gpa_page_exit: (status) => {
+      throw new Exit(status);
+    },
+    gpa_page_now_ms: () => performance.now(),
+    gpa_page_pause: waiting((ms) => new Promise((resolve) => setTimeout(() => resolve(0), ms))),
+
+    gpa_page_open: waiting(open),
+
+    gpa_page_read: (handle, pointer, size) =>
+      withOpen(handle, 0, (open, access) => {
+        const got = access.read(bytes.subarray(pointer, pointer + size), { at: open.position });
+        open.position += got;
+        return got;
+      }),
+
+    // An append open writes at the end of the file as it is now, whoever
+    // wrote last; the others where their last write ended.
+    gpa_page_write: (handle, pointer, size) =>
+      withOpen(handle, 0, (open, access) => {
+        const appends = open.mode === MODE.append || open.mode === MODE.to_delete;
+        const at = appends ? access.getSize() : open.position;
+        const put = access.write(bytes.subarray(pointer, pointer + size), { at });
+        open.position = at + put;
+        return put;
+      }),
+
+    gpa_page_position: (handle) => withOpen(handle, -1, (open) => open.position),
+    gpa_page_length: (handle) => withOpen(handle, -1, (open, access) => access.getSize()),
+    gpa_page_cut: (handle, length) =>
+      withOpen(handle, 0, (open, access) => {
+        access.truncate(length);
+        return 1;
+      }),
+
+    gpa_page_close: (handle) => {
+      const open = opens.get(handle);
+      if (open === undefined) return 0;
+      opens.delete(handle);
+      open.close();
+      return 1;
+    },
+
+    gpa_page_lock: waiting((handle, namePointer, shared) => {
+      const open = opens.get(handle);
+      if (open === undefined) return LOCK.unsupported;
+      const name = nameAt(namePointer);
+      return (async () => {
+        const unlock = await tryLock('gpa-lock ' + name, shared ? 'shared' : 'exclusive');
+        if (unlock === null) return LOCK.busy;
+        open.unlock = unlock;
+        return (await names(name, open)) === 0 ? LOCK.deleted : LOCK.held;
+      })();
+    }),
+
+    gpa_page_names: waiting((namePointer, handle) => {
+      const open = opens.get(handle);
+      if (open === undefined) return -1;
+      return names(nameAt(namePointer), open);
+    }),
+
+    gpa_page_remove: waiting((namePointer) => removeFile(nameAt(namePointer))),
+  },
+
+  wasi_snapshot_preview1: {
+    args_sizes_get: (countPointer, sizePointer) => {
+      const words = new Int32Array(bytes.buffer);
+      words[countPointer >> 2] = arguments_.length;
+      words[sizePointer >> 2] = arguments_.reduce((sum, a) => sum + text.encode(a).length + 1, 0);
+      return 0;
+    },
+    args_get: (argvPointer, bufferPointer) => {
+      const words = new Int32Array(bytes.buffer);
+      let at = bufferPointer;
+      arguments_.forEach((argument, i) => {
+        const encoded = text.encode(argument);
+        words[(argvPointer >> 2) + i] = at;
+        bytes.set(encoded, at);
+        bytes[at + encoded.length] = 0;
+        at += encoded.length + 1;
+      });
+      return 0;
+    },
+    proc_exit: (status) => {
+      throw new Exit(status);
+    },
+  },
+};
+
+// Whether `name` gives the file `open` has open now, as the browser tells
+// (1 or 0), or -1 when it cannot tell.
+async function names(name, open) {
+  try {
+    const now = await (await folder).getFileHandle(name);
+    return (await now.isSameEntry(open.entry.handle)) ? 1 : 0;
+  } catch (error) {
+    const why = failure(error);
+    return why === 'NotFoundError' || why === 'TypeMismatchError' ? 0 : -1;
+  }
+}
+
+async function removeFile(name) {
+  const directory = await folder;
+  closeUnused(name);
+  // Option F's own open of the file keeps every other open out with its Web
+  // Lock: its access handle goes first, as an open file cannot be deleted.
+  for (const open of opens.values()) {
+    if (open.entry.name === name && open.entry.exclusive) open.entry.closeAccess();
+  }
+  try {
+    await directory.getFileHandle(name);  // a directory of the name stays
+  } catch (error) {
+    return REMOVAL.refused;
+  }
+  try {
+    await directory.removeEntry(name);
+    return REMOVAL.done;
+  } catch (error) {
+    const why = failure(error);
+    if (why === 'NoModificationAllowedError' || why === 'InvalidModificationError') {
+      askForFile(name);
+      return REMOVAL.busy;
+    }
+    return REMOVAL.refused;
+  }
+}
+
+// --- Start -----------------------------------------------------------------
+
+const program = fetch(new URL('gpa.wasm', self.location.href))
+  .then((response) => {
+    if (!response.ok) throw new Error('gpa.wasm: ' + response.status);
+    return response.arrayBuffer();
+  })
+  .then((code) => WebAssembly.instantiate(code, imports));
+
+onmessage = async (event) => {
+  const message = event.data;
+  if (message.type === 'input') {
+    typed.push(new Uint8Array(message.bytes));
+  } else if (message.type === 'end') {
+    inputEnded = true;
+  } else if (message.type === 'start') {
+    try {
+      const { instance } = await program;
+      wasm = instance.exports;
+      bytes = new Uint8Array(wasm.memory.buffer);
+      asyncData = wasm.gpa_async_data();
+      asyncDataSize = wasm.gpa_async_data_size();
+      await folder;
+    } catch (error) {
+      postMessage({ type: 'failed', message: String(error) });
+      return;
+    }
+    run(message.args || []);
+    return;
+  }
+  if (wakeReader !== null && (typed.length > 0 || inputEnded)) {
+    const wake = wakeReader;
+    wakeReader = null;
+    wake();
+  }
+};
