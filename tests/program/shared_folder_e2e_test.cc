@@ -120,6 +120,11 @@ TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
     std::printf("no failing additions: a file-size limit does not reach the Windows build\n");
     size.failing = 0;
   }
+  if (kWebProgram && size.failing > 0) {
+    // The limit would be the launcher's: the browser's storage has none.
+    std::printf("no failing additions: a file-size limit does not reach the web build\n");
+    size.failing = 0;
+  }
   TempDir dir;
   const int seconds = 60 + size.additions / 20;
 
@@ -278,6 +283,9 @@ class OptionFRace : public ::testing::TestWithParam<Hours> {};
 TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
   if (kMsdosProgram) {
     GTEST_SKIP() << "programs at once, which DOS never runs: the lock is unsupported there";
+  }
+  if (kWebProgram && GetParam() != Hours::plain) {
+    GTEST_SKIP() << "a second name or a symbolic link of HOURS: " << kBrowserInTheWay;
   }
   const int programs = kWindowsProgram ? 2 : 3;
   const int additions = 300;
