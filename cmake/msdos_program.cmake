@@ -7,7 +7,6 @@ list(APPEND platform_sources
   src/platform/msdos/start.S
   src/platform/msdos/c_library.cc
 )
-set(platform_uses gpa_freestanding)
 # The small buffers of src/platform/buffer_sizes.h, in every file; and code
 # made small whatever the build type, since it must fit one 64 KiB segment
 # (after the build type's own -O, so that it counts).

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "platform/process.h"
 #include "platform/web/page.h"
 
 namespace gpa {
@@ -37,55 +36,24 @@ std::optional<std::uint64_t> known(double value) {
   return static_cast<std::uint64_t>(value);
 }
 
-// Calls `attempt` until it answers anything but busy, or until the lock's
-// wait has passed since the first try, pausing between two tries as a lock
-// of a console system does: from 50 microseconds, doubling, to 2
-// milliseconds.
-template <typename Attempt>
-auto while_busy(std::int64_t wait_ns, Attempt attempt) {
-  auto answer = attempt();
-  if (!answer.busy) return answer;
-  const double start = gpa_page_now_ms();
-  double pause_ms = 0.05;
-  do {
-    gpa_page_pause(pause_ms);
-    if (pause_ms < 2) pause_ms *= 2;
-    answer = attempt();
-  } while (answer.busy && (gpa_page_now_ms() - start) * 1e6 < static_cast<double>(wait_ns));
-  return answer;
-}
-
-struct OpenTry {
-  int file;
-  bool busy;
-};
-struct LockTry {
-  FileSystem::Lock lock;
-  bool busy;
-};
-struct RemovalTry {
-  FileSystem::Removal removal;
-  bool busy;
-};
-
+// Every call tries once: an open, a lock or a deletion that another tab of
+// the site keeps out for now answers busy.
 class WebFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, data_file_mode mode, bool* created) override {
-    int made = 0;
-    const OpenTry opened = while_busy(lock_wait_ns(), [&] {
-      const int file = gpa_page_open(name, static_cast<int>(mode), &made);
-      return OpenTry{file, file == web::kPageBusy};
-    });
-    if (created != nullptr) *created = opened.file >= 0 && made != 0;
-    return opened.file >= 0 ? opened.file : kNoFile;
+  Opened open(const char* name, data_file_mode mode, bool /*tell_created*/) override {
+    int created = 0;
+    const int file = gpa_page_open(name, static_cast<int>(mode), &created);
+    if (file >= 0) return {file, false, created != 0};
+    return {kNoFile, file == web::kPageBusy, false};
   }
 
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
     return gpa_page_read(page_file(file), buffer, size);
   }
 
-  std::size_t write(FileHandle file, std::string_view bytes) override {
-    return gpa_page_write(page_file(file), bytes.data(), bytes.size());
+  // A file of the browser takes what it has room for at once, or refuses.
+  Written write(FileHandle file, std::string_view bytes) override {
+    return {gpa_page_write(page_file(file), bytes.data(), bytes.size()), false};
   }
 
   std::optional<std::uint64_t> position(FileHandle file) override {
@@ -102,26 +70,23 @@ class WebFileSystem final : public FileSystem {
     return known(gpa_page_length(page_file(file)));
   }
 
-  Lock lock(FileHandle file, const char* name) override { return lock_as(file, name, false); }
-
-  Lock lock_shared(FileHandle file, const char* name) override { return lock_as(file, name, true); }
-
-  Removal remove(const char* name) override {
-    const RemovalTry removed = while_busy(lock_wait_ns(), [&] {
-      const auto removal = static_cast<Removal>(gpa_page_remove(name));
-      return RemovalTry{removal, removal == Removal::busy};
-    });
-    return removed.removal;
+  std::optional<bool> names(const char* name, FileHandle file) override {
+    const int same = gpa_page_names(name, page_file(file));
+    if (same < 0) return std::nullopt;
+    return same == 1;
   }
 
- private:
-  Lock lock_as(FileHandle file, const char* name, bool shared) {
-    const LockTry locked = while_busy(lock_wait_ns(), [&] {
-      const auto lock = static_cast<Lock>(gpa_page_lock(page_file(file), name, shared ? 1 : 0));
-      return LockTry{lock, lock == Lock::busy};
-    });
-    return locked.lock;
+  // The lock is a Web Lock of the site, and the worker asks the browser
+  // whether the name still gives the file once the lock is had.
+  Lock lock(FileHandle file, const char* name) override {
+    return static_cast<Lock>(gpa_page_lock(page_file(file), name, 0));
   }
+
+  Lock lock_shared(FileHandle file, const char* name) override {
+    return static_cast<Lock>(gpa_page_lock(page_file(file), name, 1));
+  }
+
+  Removal remove(const char* name) override { return static_cast<Removal>(gpa_page_remove(name)); }
 };
 
 }  // namespace

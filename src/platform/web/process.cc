@@ -4,7 +4,9 @@
 #include "platform/process.h"
 
 #include <cstddef>
+#include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/web/page.h"
 #include "platform/web/streams.h"
 
@@ -36,6 +38,23 @@ ByteSink& standard_output() {
 }
 
 void end_process() { gpa_page_exit(0); }
+
+namespace {
+
+// performance.now() of the worker, which never goes back; a pause is a
+// timer of the worker, during which the page's messages are taken.
+class PageClock final : public Clock {
+ public:
+  std::int64_t now_ns() override { return static_cast<std::int64_t>(gpa_page_now_ms() * 1e6); }
+  void pause(std::int64_t ns) override { gpa_page_pause(static_cast<double>(ns) / 1e6); }
+};
+
+}  // namespace
+
+Clock& native_clock() {
+  static PageClock clock;
+  return clock;
+}
 
 // No interruption reaches a program in a page: closing the tab ends the
 // worker wherever it is, and nothing can hold that back. So there is
