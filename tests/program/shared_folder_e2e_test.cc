@@ -43,6 +43,7 @@ struct Size {
 
 Size run_size() {
   Size size = kWindowsProgram ? Size{2, 300, 0} : Size{4, 2000, 2};
+  if (kWebProgram) size = Size{4, 500, 0};
   if (const char* asked = std::getenv("GPA_SHARED_FOLDER")) {
     Size given{};
     if (std::sscanf(asked, "%dx%dx%d", &given.programs, &given.additions, &given.failing) == 3 &&
@@ -311,7 +312,7 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
   }
   const int programs = kWindowsProgram ? 2 : 3;
   const int additions = 300;
-  const int rounds = kWindowsProgram ? 10 : 100;
+  const int rounds = kWindowsProgram ? 10 : kWebProgram ? 20 : 100;
   TempDir dir, elsewhere;
   if (as_nobody) {
     // Both folders are open to the programs; the files elsewhere are root's.

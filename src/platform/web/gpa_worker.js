@@ -28,6 +28,8 @@ const LOCK = { held: 0, deleted: 1, busy: 2, unsupported: 3 };
 const REMOVAL = { done: 0, refused: 1, busy: 2 };
 const OPEN_REFUSED = -1;
 const OPEN_BUSY = -2;
+const kRoomLeast = 4096;
+const kRoomAsked = 65536;
 
 // --- Waiting calls: asyncify ---------------------------------------------
 // A waiting import that cannot answer at once gives a promise: the wasm's
@@ -192,6 +194,25 @@ class Entry {
     this.exclusive = exclusive;  // held for option F, never kept unused
     this.users = 0;
     this.wanted = false;  // another tab asked for it
+    this.roomTo = 0;  // the length up to which the browser has given room
+  }
+
+  // A write that makes a file longer than the room the browser has given
+  // its access handle first asks the browser for room, a call that takes as
+  // long as the rest of an addition. So the room is asked for ahead, with a
+  // write of no bytes far past the end, which makes the file no longer: at
+  // the open, and when a lock is had, before a change of the files. The two
+  // records of an addition then go to the files one right after the other.
+  keepRoom() {
+    if (this.access === null) return;
+    const size = this.access.getSize();
+    if (size + kRoomLeast <= this.roomTo) return;
+    try {
+      this.access.write(new Uint8Array(0), { at: size + kRoomAsked });
+      this.roomTo = size + kRoomAsked;
+    } catch (error) {
+      this.roomTo = 0;  // no room: the write itself fails and tells
+    }
   }
 
   closeAccess() {
@@ -257,6 +278,10 @@ function addOpen(entry, mode) {
   return handle;
 }
 
+function reads(mode) {
+  return mode === MODE.read_or_create || mode === MODE.read_existing;
+}
+
 function failure(error) {
   return error && error.name;
 }
@@ -298,6 +323,7 @@ async function openEntry(name, mode, made) {
     try {
       const access = await handle.createSyncAccessHandle(sharedAccess);
       const entry = new Entry(name, handle, access, release, exclusive);
+      if (!reads(mode)) entry.keepRoom();
       if (!exclusive) entries.set(name, entry);
       return entry;
     } catch (error) {
@@ -398,6 +424,7 @@ const imports = {
         const unlock = await tryLock('gpa-lock ' + name, shared ? 'shared' : 'exclusive');
         if (unlock === null) return LOCK.busy;
         open.unlock = unlock;
+        for (const other of opens.values()) if (!reads(other.mode)) other.entry.keepRoom();
         return (await names(name, open)) === 0 ? LOCK.deleted : LOCK.held;
       })();
     }),
