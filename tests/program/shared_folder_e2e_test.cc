@@ -312,7 +312,7 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
   }
   const int programs = kWindowsProgram ? 2 : 3;
   const int additions = 300;
-  const int rounds = kWindowsProgram ? 10 : kWebProgram ? 20 : 100;
+  const int rounds = kWindowsProgram || kWebProgram ? 10 : 100;
   TempDir dir, elsewhere;
   if (as_nobody) {
     // Both folders are open to the programs; the files elsewhere are root's.

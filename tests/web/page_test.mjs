@@ -3,7 +3,7 @@
 // its files across a reload, four tabs adding at once, tabs closed in the
 // middle of an addition, and the saving and loading of the files.
 //
-//   GPA_WEB_PAGE=build-web/page GPA_NATIVE=build/gpa node --test tests/web/
+//   GPA_WEB_PAGE=build-web/page GPA_NATIVE=build/gpa node --test tests/web/page_test.mjs
 //
 // GPA_NATIVE is the program built for this machine, which the screen is
 // compared with; Chromium is GPA_CHROMIUM or chromium on PATH. Each test has
@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import test from 'node:test';
+import test, { after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -46,7 +46,7 @@ const kFlags = [
 
 const server = await serve(pageFolder);
 const site = `http://127.0.0.1:${server.address().port}/`;
-test.after(() => server.close());
+after(() => server.close());
 
 // A browser with a profile of its own on disk, for one test.
 async function browser(t) {
