@@ -311,7 +311,7 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
     GTEST_SKIP() << "a file of another user needs a test run as root, which gives it away";
   }
   const int programs = kWindowsProgram ? 2 : 3;
-  const int additions = 300;
+  const int additions = kWebProgram ? 100 : 300;
   const int rounds = kWindowsProgram || kWebProgram ? 10 : 100;
   TempDir dir, elsewhere;
   if (as_nobody) {

@@ -291,13 +291,55 @@ function failure(error) {
 // file's alone, and another tab's open waits for it.
 const sharedAccess = { mode: 'readwrite-unsafe' };
 
+// Option F's open that other tabs keep out leaves a request for the
+// exclusive Web Lock in the browser's queue: the browser lets no open of
+// another tab in before it, so that F gets the file between two of their
+// additions instead of after all of them. The lock it gets is F's next
+// open's; unclaimed for a moment (F gave up), it goes again.
+const reservations = new Map();  // name -> {release, controller}
+const kReservationMs = 12000;
+const kUnclaimedMs = 200;
+
+function reserve(name) {
+  if (reservations.has(name)) return;
+  const reservation = { release: null, controller: new AbortController() };
+  reservations.set(name, reservation);
+  const timer = setTimeout(() => reservation.controller.abort(), kReservationMs);
+  navigator.locks
+    .request('gpa-open ' + name, { mode: 'exclusive', signal: reservation.controller.signal }, () => {
+      clearTimeout(timer);
+      return new Promise((release) => {
+        reservation.release = release;
+        setTimeout(() => {
+          if (reservations.get(name) === reservation) {
+            reservations.delete(name);
+            release();
+          }
+        }, kUnclaimedMs);
+      });
+    })
+    .catch(() => {
+      if (reservations.get(name) === reservation) reservations.delete(name);
+    });
+}
+
+function claimReservation(name) {
+  const reservation = reservations.get(name);
+  if (reservation === undefined || reservation.release === null) return null;
+  reservations.delete(name);
+  return reservation.release;
+}
+
 async function openEntry(name, mode, made) {
   const directory = await folder;
   const exclusive = mode === MODE.to_delete;
   // This worker's own unused open of the file would keep F's open out.
   if (exclusive) closeUnused(name);
-  const release = await tryLock('gpa-open ' + name, exclusive ? 'exclusive' : 'shared');
+  const release =
+    (exclusive && claimReservation(name)) ||
+    (await tryLock('gpa-open ' + name, exclusive ? 'exclusive' : 'shared'));
   if (release === null) {
+    if (exclusive) reserve(name);
     askForFile(name);
     return OPEN_BUSY;
   }
