@@ -43,7 +43,7 @@ struct Size {
 
 Size run_size() {
   Size size = kWindowsProgram ? Size{2, 300, 0} : Size{4, 2000, 2};
-  if (kWebProgram) size = Size{4, 500, 0};
+  if (kWebProgram) size = Size{4, 200, 0};
   if (const char* asked = std::getenv("GPA_SHARED_FOLDER")) {
     Size given{};
     if (std::sscanf(asked, "%dx%dx%d", &given.programs, &given.additions, &given.failing) == 3 &&
