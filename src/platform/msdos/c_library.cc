@@ -70,16 +70,14 @@ void operator delete(void*, std::size_t) noexcept {}
 
 namespace std {
 
+// The program asks only for scientific notation; any other is refused.
 // The library's declaration names its parameters with reserved names.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                          int precision) noexcept {
   char* end = nullptr;
-  if (format == chars_format::scientific) {
+  if (format == chars_format::scientific)
     end = fs::format_scientific(first, last, value, precision);
-  } else if (format == chars_format::fixed) {
-    end = fs::format_fixed(first, last, value, precision);
-  }
   if (end == nullptr) return {last, errc::value_too_large};
   return {end, errc()};
 }
