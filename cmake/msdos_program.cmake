@@ -10,15 +10,24 @@ list(APPEND platform_sources
 set(platform_uses gpa_freestanding)
 # The small buffers of src/platform/buffer_sizes.h, in every file; and code
 # made small whatever the build type, since it must fit one 64 KiB segment
-# (after the build type's own -O, so that it counts).
+# (after the build type's own -O, so that it counts), optimised over the
+# whole program at the link.
 add_compile_definitions(GPA_MSDOS=1)
-add_compile_options(-Os)
+add_compile_options(-Os -flto)
 
 # Links `target` with the linker script that writes the MZ header, and copies
 # the program out of the ELF file as gpa.exe beside it.
 function(gpa_msdos_program target)
+  # The compiler's runtime functions (src/freestanding/soft_float.h) are
+  # called by code that the compiler makes only after the link-time
+  # optimisation has left out what nothing named: they, and what they call,
+  # are compiled as plain objects.
+  set_source_files_properties(
+    src/freestanding/compare.cc src/freestanding/convert.cc src/freestanding/divide.cc
+    src/freestanding/single_rounding.cc
+    PROPERTIES COMPILE_OPTIONS -fno-lto)
   set(script ${PROJECT_SOURCE_DIR}/src/platform/msdos/gpa_exe.ld)
-  target_link_options(${target} PRIVATE -m16 -nostdlib -static -no-pie -T ${script}
+  target_link_options(${target} PRIVATE -m16 -Os -flto -nostdlib -static -no-pie -T ${script}
     -Wl,--gc-sections -Wl,--build-id=none -Wl,--orphan-handling=error)
   set_target_properties(${target} PROPERTIES SUFFIX .elf LINK_DEPENDS ${script})
   add_custom_command(TARGET ${target} POST_BUILD
