@@ -9,19 +9,19 @@
 namespace gpa::freestanding {
 namespace {
 
-// A finite nonzero magnitude as significand * 2^exponent, the significand
-// in [2^23, 2^24): a subnormal's moved up to the hidden bit.
-struct Unpacked {
-  std::uint32_t significand;
-  int exponent;
-};
-
-Unpacked unpack(std::uint32_t magnitude) {
+// The significand of a finite nonzero magnitude, in [2^23, 2^24): a
+// subnormal's leading 1 moved up to the hidden bit. `exponent` is set to
+// the power of two of the significand's last bit.
+std::uint32_t significand(std::uint32_t magnitude, int& exponent) {
   const auto field = static_cast<int>(magnitude >> 23);
   const std::uint32_t fraction = magnitude & kSingleFraction;
-  if (field != 0) return {fraction | kSingleHidden, field - kSingleBias - 23};
+  if (field != 0) {
+    exponent = field - kSingleBias - 23;
+    return fraction | kSingleHidden;
+  }
   const int shift = std::countl_zero(fraction) - 8;
-  return {fraction << shift, 1 - kSingleBias - 23 - shift};
+  exponent = 1 - kSingleBias - 23 - shift;
+  return fraction << shift;
 }
 
 std::uint32_t divide(std::uint32_t a, std::uint32_t b) {
@@ -38,28 +38,29 @@ std::uint32_t divide(std::uint32_t a, std::uint32_t b) {
   if (magnitude_b == 0) return magnitude_a == 0 ? kDefaultNan : sign | kSingleInfinity;
   if (magnitude_a == 0) return sign;
 
-  const Unpacked x = unpack(magnitude_a);
-  const Unpacked y = unpack(magnitude_b);
-  // The quotient is r / y.significand * 2^exponent with r / y.significand
-  // in [1, 2).
-  std::uint32_t r = x.significand;
-  int exponent = x.exponent - y.exponent;
-  if (r < y.significand) {
+  int exponent_a = 0;
+  int exponent_b = 0;
+  std::uint32_t r = significand(magnitude_a, exponent_a);
+  const std::uint32_t divisor = significand(magnitude_b, exponent_b);
+  // The quotient is r / divisor * 2^exponent with r / divisor in [1, 2).
+  int exponent = exponent_a - exponent_b;
+  if (r < divisor) {
     r <<= 1;
     --exponent;
   }
   // 25 bits of it, from the 1 in front of the point: the 24 of the
-  // significand and one to round by. r stays below 2^26.
+  // significand and one to round by; then the sticky bit, set when a
+  // remainder is left. r stays below 2^26.
   std::uint32_t quotient = 0;
   for (int i = 0; i < 25; ++i) {
     quotient <<= 1;
-    if (r >= y.significand) {
-      r -= y.significand;
+    if (r >= divisor) {
+      r -= divisor;
       quotient |= 1;
     }
     r <<= 1;
   }
-  return round_to_single(sign, exponent, quotient, r != 0);
+  return round_to_single(sign, exponent, quotient << 1 | (r != 0 ? 1 : 0));
 }
 
 }  // namespace

@@ -2,19 +2,18 @@
 
 namespace gpa::freestanding {
 
-std::uint32_t round_to_single(std::uint32_t sign, int exponent, std::uint32_t significand,
-                              bool sticky) {
+std::uint32_t round_to_single(std::uint32_t sign, int exponent, std::uint32_t significand) {
   const int biased = exponent + kSingleBias;
   if (biased >= 0xFF) return sign | kSingleInfinity;
-  // Below the normals, the bits below 2^-149 go: 2 - biased more of them.
-  // Past 26, every bit is below half of 2^-149, as with 26.
-  int dropped = 1;
-  if (biased <= 0) dropped = 2 - biased > 26 ? 26 : 2 - biased;
+  // The bits that go: the round and sticky bits, and below the normals
+  // those below 2^-149 too, 1 - biased more. Past 27 every bit is below
+  // half of 2^-149, as with 27.
+  int dropped = 2;
+  if (biased <= 0) dropped = biased < -24 ? 27 : 3 - biased;
   const std::uint32_t half = std::uint32_t{1} << (dropped - 1);
-  const bool round_bit = (significand & half) != 0;
-  sticky = sticky || (significand & (half - 1)) != 0;
+  const std::uint32_t rest = significand & ((half << 1) - 1);
   std::uint32_t rounded = significand >> dropped;
-  if (round_bit && (sticky || (rounded & 1) != 0)) ++rounded;
+  if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
   // A normal's hidden bit adds 1 to the exponent field, and a carry out of
   // the significand (up to the next power of two, the largest single up to
   // the infinity, the largest subnormal up to the smallest normal) one more.

@@ -13,14 +13,13 @@ inline constexpr std::uint32_t kSingleFraction = 0x007FFFFF;
 inline constexpr std::uint32_t kSingleHidden = 0x00800000;
 inline constexpr int kSingleBias = 127;
 
-// The single nearest to significand * 2^(exponent - 24) with `sign` (its bit
-// 31 only), an exact half going to the even one; `sticky` when the exact
-// number is a little more than that (bits below the significand's that are
-// not all zero). REQUIRES 2^24 <= significand < 2^25: the 24 bits of a
-// single's significand and one bit below them. Beyond the largest single
-// the result is an infinity; below the smallest normal one it is rounded
-// to a subnormal or a zero.
-std::uint32_t round_to_single(std::uint32_t sign, int exponent, std::uint32_t significand,
-                              bool sticky);
+// The single nearest to the number significand * 2^(exponent - 25) with
+// `sign` (its bit 31 only), an exact half going to the even one. The
+// significand has 26 bits, 2^25 <= significand < 2^26: the 24 of a
+// single's significand, one to round by, and a last one that is set when
+// the exact number has more bits that are not all zero (a sticky bit).
+// Beyond the largest single the result is an infinity; below the smallest
+// normal one it is rounded to a subnormal or a zero.
+std::uint32_t round_to_single(std::uint32_t sign, int exponent, std::uint32_t significand);
 
 }  // namespace gpa::freestanding

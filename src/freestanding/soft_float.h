@@ -3,7 +3,7 @@
 // operations, by the names of GCC's runtime library (libgcc), which that
 // build does not link. Only the operations the program performs are here:
 // a single-precision division, the two conversions between single and
-// double precision, and the comparisons.
+// double precision, and the comparisons it makes.
 //
 // Plain integer C++ that no compiler turns into a floating-point
 // instruction, and no 64-bit division or count of zeros (no helper of the
@@ -33,7 +33,6 @@ float __truncdfsf2(double a);
 // for: a NaN makes every relation false, and -0 equals +0.
 // 0 when a == b, nonzero otherwise.
 int __eqsf2(float a, float b);
-int __eqdf2(double a, double b);
 // Below 0 when a < b, 0 or above otherwise.
 int __ltsf2(float a, float b);
 int __ltdf2(double a, double b);
@@ -42,7 +41,6 @@ int __gtsf2(float a, float b);
 int __gtdf2(double a, double b);
 // Nonzero when a or b is a NaN, 0 otherwise.
 int __unordsf2(float a, float b);
-int __unorddf2(double a, double b);
 
 }  // extern "C"
 // NOLINTEND(bugprone-reserved-identifier)
