@@ -127,11 +127,11 @@ FixedText fixed_text(float value, int places) {
     return text;
   }
   if (std::signbit(value)) text.append('-');
-  const double magnitude = std::fabs(static_cast<double>(value));
-  if (!std::isfinite(magnitude)) {
-    text.append(std::isnan(magnitude) ? "nan" : "inf");
+  if (!std::isfinite(value)) {
+    text.append(std::isnan(value) ? "nan" : "inf");
     return text;
   }
+  const double magnitude = std::fabs(static_cast<double>(value));
   DigitString digits;
   [[maybe_unused]] const bool converted = digit_string(magnitude, digits);
   assert(converted);  // a finite value always converts
