@@ -312,8 +312,12 @@ class MsdosFileSystem final : public FileSystem {
     return true;
   }
 
-  std::array<Opened, 64> opened_{};
+  // In the zeroed storage, rather than in the program file as a part of an
+  // object with a table of virtual functions.
+  static std::array<Opened, 64> opened_;
 };
+
+std::array<MsdosFileSystem::Opened, 64> MsdosFileSystem::opened_;
 
 }  // namespace
 
