@@ -11,9 +11,11 @@ set(platform_uses gpa_freestanding)
 # The small buffers of src/platform/buffer_sizes.h, in every file; and code
 # made small whatever the build type, since it must fit one 64 KiB segment
 # (after the build type's own -O, so that it counts), optimised over the
-# whole program at the link.
+# whole program at the link. Partial inlining copies the start of a
+# function into its callers, which makes the program larger.
+set(gpa_msdos_optimisation -Os -flto -fno-partial-inlining)
 add_compile_definitions(GPA_MSDOS=1)
-add_compile_options(-Os -flto)
+add_compile_options(${gpa_msdos_optimisation})
 
 # Links `target` with the linker script that writes the MZ header, and copies
 # the program out of the ELF file as gpa.exe beside it.
@@ -27,7 +29,7 @@ function(gpa_msdos_program target)
     src/freestanding/single_rounding.cc
     PROPERTIES COMPILE_OPTIONS -fno-lto)
   set(script ${PROJECT_SOURCE_DIR}/src/platform/msdos/gpa_exe.ld)
-  target_link_options(${target} PRIVATE -m16 -Os -flto -nostdlib -static -no-pie -T ${script}
+  target_link_options(${target} PRIVATE -m16 ${gpa_msdos_optimisation} -nostdlib -static -no-pie -T ${script}
     -Wl,--gc-sections -Wl,--build-id=none -Wl,--orphan-handling=error)
   set_target_properties(${target} PROPERTIES SUFFIX .elf LINK_DEPENDS ${script})
   add_custom_command(TARGET ${target} POST_BUILD

@@ -25,10 +25,13 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # -msoft-float: no x87 instruction, so that a 386 or 486SX without a
 # coprocessor runs the program; the floating point is done by the functions
 # of src/freestanding/soft_float.h, which round as the x86-64 build's SSE
-# arithmetic does.
+# arithmetic does. -mregparm=3: the first three whole-number arguments in
+# registers, which makes the code smaller; every function the program calls
+# is compiled here with it (the soft-float functions take their
+# floating-point arguments on the stack either way).
 set(gpa_msdos_flags "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic \
 -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector \
--mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -msoft-float")
+-mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections -msoft-float -mregparm=3")
 set(CMAKE_CXX_FLAGS_INIT "${gpa_msdos_flags}")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 
