@@ -8,13 +8,14 @@ list(APPEND platform_sources
   src/platform/msdos/c_library.cc
 )
 set(platform_uses gpa_freestanding)
-# The small buffers of src/platform/buffer_sizes.h, in every file; and code
-# made small whatever the build type, since it must fit one 64 KiB segment
+# The data, the zeroed storage and the stack share one segment of 64 KiB:
+# the console's buffer and the keyboard's block (src/platform/buffer_sizes.h)
+# are 4 KiB each, in every file. And code made small whatever the build type
 # (after the build type's own -O, so that it counts), optimised over the
 # whole program at the link. Partial inlining copies the start of a
 # function into its callers, which makes the program larger.
+add_compile_definitions(GPA_CONSOLE_BUFFER_SIZE=4096 GPA_KEYBOARD_BLOCK_SIZE=4096)
 set(gpa_msdos_optimisation -Os -flto -fno-partial-inlining)
-add_compile_definitions(GPA_MSDOS=1)
 add_compile_options(${gpa_msdos_optimisation})
 
 # Links `target` with the linker script that writes the MZ header, and copies
