@@ -9,7 +9,8 @@
 #   cmake --build build-msdos
 #
 # No tests are built for DOS: the end-to-end tests, built for this machine,
-# run gpa.exe in DOSBox (GPA_TEST_PROGRAM and GPA_TEST_LAUNCHER, see README).
+# run gpa.exe in DOSBox (GPA_TEST_PROGRAM and GPA_TEST_SYSTEM=msdos, see
+# DEVELOPING.md).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(GPA_MSDOS ON)
