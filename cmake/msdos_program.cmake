@@ -7,7 +7,6 @@ list(APPEND platform_sources
   src/platform/msdos/start.S
   src/platform/msdos/c_library.cc
 )
-set(platform_uses gpa_freestanding)
 # The data, the zeroed storage and the stack share one segment of 64 KiB:
 # the console's buffer and the keyboard's block (src/platform/buffer_sizes.h)
 # are 4 KiB each, in every file. And code made small whatever the build type

@@ -16,6 +16,7 @@
 #include "console/world.h"
 #include "records/data_file.h"
 #include "records/listings.h"
+#include "support/fake_clock.h"
 #include "support/memory_file_system.h"
 #include "support/string_io.h"
 #include "text_oracle.h"
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringByteSink sink;
   gpa::ConsoleOutput output(sink);
   gpa::KeyboardInput keyboard(no_typing, output);
-  const gpa::UseWorld world({&keyboard, &output, &files});
+  gpa::testing::FakeClock clock;
+  const gpa::UseWorld world({&keyboard, &output, &files, &clock});
   gpa::DataFileStream listed =
       gpa::open_data_file(gpa::kHoursFile, gpa::data_file_mode::read_or_create);
   if (listed.failed()) fail("the file did not open");

@@ -4,7 +4,7 @@ namespace gpa {
 namespace {
 
 World& in_place() {
-  static World world{nullptr, nullptr, &native_file_system()};
+  static World world{nullptr, nullptr, &native_file_system(), &native_clock()};
   return world;
 }
 

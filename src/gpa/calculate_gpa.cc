@@ -5,6 +5,7 @@
 #include "console/number_writers.h"
 #include "console/world.h"
 #include "records/data_file.h"
+#include "records/wait.h"
 
 namespace gpa {
 
@@ -12,17 +13,17 @@ bool calculate_gpa() {
   ConsoleOutput& out = console_output();
   out.write("\nInput total grade point value ");
   float grade_points = 0;
-  if (!read_real(keyboard(), grade_points) || grade_points < 0) return end_with("\nInvalid value");
+  if (!read_real(keyboard(), grade_points) || grade_points < 0) return fail_with("\nInvalid value");
 
   out.write("Input total hours ");
   float hours = 0;
-  if (!read_real(keyboard(), hours) || hours < 0) return end_with("\nInvalid total hours");
+  if (!read_real(keyboard(), hours) || hours < 0) return fail_with("\nInvalid total hours");
 
   const float gpa = grade_points / hours;
   // No hours (or a quotient beyond single precision) give no GPA. No hours
   // are told by the hours themselves: 0/0 is a NaN, which DOSBox's x87
   // compares as if it were a number.
-  if (hours == 0 || !std::isfinite(gpa)) return end_with("\nInvalid total hours");
+  if (hours == 0 || !std::isfinite(gpa)) return fail_with("\nInvalid total hours");
 
   out.write(
       "\n(A) Display GPA to 0 places past decimal point\n"
@@ -33,7 +34,7 @@ bool calculate_gpa() {
       "\nInput option ");
   char letter = 0;
   if (!read_option(keyboard(), letter) || letter < 'A' || letter > 'E') {
-    return end_with("\nInvalid option\n");
+    return fail_with("\nInvalid option\n");
   }
   const int places = letter - 'A';
 
@@ -49,13 +50,15 @@ bool calculate_gpa() {
   // all the same. A GPA that this report made and could not store its text
   // in is deleted again, under the lock: where there was no GPA there stays
   // none, rather than an empty one.
-  DataFileStream file = open_data_file(kGpaFile, data_file_mode::replace);
-  const FileSystem::Lock lock = file.lock();
+  Wait wait;
+  DataFileStream file(kGpaFile, data_file_mode::replace, &wait);
+  FileSystem::Lock lock = file.lock();
+  while (lock == FileSystem::Lock::busy && wait.pause()) lock = file.lock();
   bool stored = false;
-  if (lock != FileSystem::Lock::busy && file.truncate()) {
+  if (lock != FileSystem::Lock::busy && file.cut()) {
     write_fixed(file, gpa, places);
     stored = file.flush();
-    if (!stored) file.truncate();
+    if (!stored) file.cut();
   }
   if (!stored && file.created() &&
       (lock == FileSystem::Lock::held || lock == FileSystem::Lock::unsupported)) {

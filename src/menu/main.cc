@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   gpa::start_process();
   static gpa::ConsoleOutput output(gpa::standard_output());
   static gpa::KeyboardInput keyboard(gpa::standard_input(), output);
-  const gpa::UseWorld world({&keyboard, &output, &gpa::native_file_system()});
+  const gpa::UseWorld world({&keyboard, &output, &gpa::native_file_system(), &gpa::native_clock()});
   if (!gpa::answer_command_line(argc, argv, output)) gpa::run_menu();
   gpa::exit_program();
 }

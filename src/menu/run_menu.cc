@@ -1,5 +1,7 @@
 #include "menu/run_menu.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "console/world.h"
@@ -32,19 +34,36 @@ constexpr MenuEntry kMainMenu[] = {
     {'G', "Exit program", exit_option},
 };
 
-// An empty line, a line "(letter) label" for each option, an empty line and
-// the prompt.
-void write_menu(ConsoleOutput& out) {
-  out.write("\n");
-  for (const MenuEntry& entry : kMainMenu) {
-    out.write("(");
-    out.write({&entry.letter, 1});
-    out.write(") ");
-    out.write(entry.label);
-    out.write("\n");
-  }
-  out.write("\nInput option ");
+// The menu's text: an empty line, a line "(letter) label" for each option,
+// an empty line and the prompt. Made from the table when the program is
+// built, so that each turn writes it in one piece.
+constexpr std::string_view kPrompt = "\nInput option ";
+
+constexpr std::size_t menu_length() {
+  std::size_t length = 1 + kPrompt.size();
+  for (const MenuEntry& entry : kMainMenu) length += entry.label.size() + 5;
+  return length;
 }
+
+constexpr std::array<char, menu_length()> kMenuText = [] {
+  std::array<char, menu_length()> text{};
+  std::size_t at = 0;
+  const auto put = [&](std::string_view piece) {
+    for (const char c : piece) text[at++] = c;
+  };
+  put("\n");
+  for (const MenuEntry& entry : kMainMenu) {
+    put("(");
+    put({&entry.letter, 1});
+    put(") ");
+    put(entry.label);
+    put("\n");
+  }
+  put(kPrompt);
+  return text;
+}();
+
+void write_menu(ConsoleOutput& out) { out.write({kMenuText.data(), kMenuText.size()}); }
 
 }  // namespace
 
@@ -61,7 +80,7 @@ void run_menu() {
       if (candidate.letter == option) entry = &candidate;
     }
     if (entry == nullptr) {
-      end_with("\nInvalid option\n");
+      fail_with("\nInvalid option\n");
       return;
     }
     if (!entry->handler()) return;

@@ -1,6 +1,6 @@
 // A byte sink that writes each line feed as a carriage return and a line
-// feed, the way a Windows console expects its text, and every other byte as
-// it is.
+// feed, the way a console that ends its lines so expects its text, and every
+// other byte as it is.
 #pragma once
 
 #include <cstddef>

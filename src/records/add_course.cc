@@ -1,12 +1,13 @@
 #include "records/add_course.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "console/number_writers.h"
 #include "console/world.h"
 #include "platform/process.h"
 #include "records/hours_lock.h"
-#include "records/record_room.h"
 
 namespace gpa {
 
@@ -18,9 +19,19 @@ std::uint16_t grade_to_points(std::uint16_t grade) {
   return 0;
 }
 
-bool append_record(DataFileStream& file, std::uint16_t value) {
-  write_whole_number(file, value);
-  file.write(" ");
+Record::Record(std::uint16_t value) {
+  write_whole_number(*this, value);
+  write(" ");
+}
+
+void Record::write(std::string_view text) {
+  const std::size_t room = std::min(text.size(), text_.size() - size_);
+  std::copy_n(text.data(), room, text_.data() + size_);
+  size_ += room;
+}
+
+bool append_record(DataFileStream& file, const Record& record) {
+  file.write(record.text());
   return file.flush();
 }
 
@@ -58,13 +69,18 @@ std::string_view add_records(std::uint16_t hours, std::uint16_t grade_point_valu
 Recorded write_course_records(DataFileStream& hours_file, DataFileStream& points_file,
                               std::uint16_t hours, std::uint16_t grade_point_value) {
   const HeldInterruptions held;  // Ctrl-C and the like wait for both records or neither
-  // Where the disk can tell ahead that a record will not fit (MS-DOS),
-  // nothing is written.
-  const std::size_t with_room =
-      records_with_room(hours_file, hours, points_file, grade_point_value);
+  const Record hours_record(hours);
+  const Record points_record(grade_point_value);
+  // Where the disk tells ahead that a record will not fit, nothing is
+  // written.
+  const std::array<FileGrowth, 2> growths = {{
+      {hours_file, hours_record.text().size()},
+      {points_file, points_record.text().size()},
+  }};
+  const std::size_t with_room = room_for(growths);
   if (with_room < 2) return with_room == 0 ? Recorded::hours_refused : Recorded::points_refused;
-  const bool hours_whole = append_record(hours_file, hours);
-  if (hours_whole && append_record(points_file, grade_point_value)) return Recorded::both;
+  const bool hours_whole = append_record(hours_file, hours_record);
+  if (hours_whole && append_record(points_file, points_record)) return Recorded::both;
   // A record stored only in part would fuse with the next one: take back
   // what this addition stored in either file.
   hours_file.take_back();
@@ -78,17 +94,17 @@ bool add_grade_points_and_hours() {
   std::uint16_t grade = 0;
   // An answer that cannot be read counts as one out of range: no record is
   // ever made from a value the user did not type.
-  if (!read_whole_number(keyboard(), grade) || grade > 100) return end_with("\nInvalid grade\n");
+  if (!read_whole_number(keyboard(), grade) || grade > 100) return fail_with("\nInvalid grade\n");
   const std::uint16_t points = grade_to_points(grade);
 
   out.write("Input hours ");
   std::uint16_t hours = 0;
   if (!read_whole_number(keyboard(), hours) || hours > 4) {
-    return end_with("\nInvalid number of hours\n");
+    return fail_with("\nInvalid number of hours\n");
   }
 
   const std::string_view failed = add_records(hours, static_cast<std::uint16_t>(hours * points));
-  if (!failed.empty()) return end_with(failed);
+  if (!failed.empty()) return fail_with(failed);
   return true;
 }
 

@@ -2,8 +2,12 @@
 // HOURS (the hours) and GPTS (hours times grade points).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "console/text_output.h"
 #include "records/data_file.h"
 
 namespace gpa {
@@ -19,9 +23,24 @@ bool add_grade_points_and_hours();
 // The grade points (0 to 4) of a grade from 0 to 100.
 std::uint16_t grade_to_points(std::uint16_t grade);
 
-// Writes `value` and one space to `file`, open for appending, and sends them
-// to the file at once: true when the file took the whole record.
-bool append_record(DataFileStream& file, std::uint16_t value);
+// One record of HOURS or GPTS as it stands in the file: the value's digits,
+// as write_whole_number writes them, and one space. Made once a record, so
+// that its length is known before it is written.
+class Record final : public TextOutput {
+ public:
+  explicit Record(std::uint16_t value);
+  std::string_view text() const { return {text_.data(), size_}; }
+
+ private:
+  void write(std::string_view text) override;
+
+  std::array<char, 6> text_{};  // five digits at most and the space
+  std::size_t size_ = 0;
+};
+
+// Writes `record` to `file`, open for appending, and sends it to the file at
+// once: true when the file took the whole record.
+bool append_record(DataFileStream& file, const Record& record);
 
 // What the critical section of an addition left.
 enum class Recorded {

@@ -16,11 +16,24 @@ std::size_t DataFileStream::FileSource::read(char* buffer, std::size_t size) {
   return got;
 }
 
-DataFileStream::DataFileStream(const char* name, data_file_mode mode)
+FileSystem::Opened DataFileStream::open_file(FileSystem& files, const char* name,
+                                             data_file_mode mode, Wait* wait) {
+  // Only a report needs to know whether it made GPA.
+  const bool tell_created = mode == data_file_mode::replace;
+  FileSystem::Opened opened = files.open(name, mode, tell_created);
+  if (!opened.busy) return opened;
+  std::optional<Wait> own;
+  if (wait == nullptr) wait = &own.emplace();
+  while (opened.busy && wait->pause()) opened = files.open(name, mode, tell_created);
+  return opened;
+}
+
+DataFileStream::DataFileStream(const char* name, data_file_mode mode, Wait* wait)
     : files_(file_system()),
       name_(name),
-      // Only a report needs to know whether it made GPA.
-      file_(files_.open(name, mode, mode == data_file_mode::replace ? &created_ : nullptr)),
+      opened_(open_file(files_, name, mode, wait)),
+      created_(opened_.created),
+      file_(opened_.file),
       source_(*this),
       reader_(source_, buffer_.data(), buffer_.size()) {
   if (file_ == kNoFile) set_failed();
@@ -54,12 +67,19 @@ void DataFileStream::write(std::string_view text) {
 
 bool DataFileStream::flush() {
   if (file_ == kNoFile) return false;
-  if (held_ == 0) return true;
-  const std::size_t put = files_.write(file_, {buffer_.data(), held_});
-  stored_ += put;
-  const bool whole = put == held_;
+  std::string_view rest(buffer_.data(), held_);
   held_ = 0;
-  return whole;
+  std::optional<Wait> stalled;  // from the first write that took nothing
+  while (!rest.empty()) {
+    const FileSystem::Written written = files_.write(file_, rest);
+    stored_ += written.bytes;
+    rest.remove_prefix(written.bytes);
+    if (rest.empty() || !written.busy) break;
+    if (written.bytes != 0) stalled.reset();
+    if (!stalled) stalled.emplace();
+    if (!stalled->pause()) break;
+  }
+  return rest.empty();
 }
 
 bool DataFileStream::take_back() {
@@ -74,7 +94,7 @@ bool DataFileStream::take_back() {
   return true;
 }
 
-bool DataFileStream::truncate() {
+bool DataFileStream::cut() {
   if (file_ == kNoFile) return false;
   held_ = 0;
   return files_.cut(file_, 0);
@@ -90,6 +110,24 @@ FileSystem::Lock DataFileStream::lock_shared() {
   return files_.lock_shared(file_, name_);
 }
 
+std::optional<bool> DataFileStream::is_named(const char* name) {
+  if (file_ == kNoFile) return std::nullopt;
+  return files_.names(name, file_);
+}
+
+std::size_t room_for(std::span<const FileGrowth> growths) {
+  // Two files at most: an addition's records.
+  constexpr std::size_t kMost = 2;
+  std::array<FileSystem::Growth, kMost> asked{};
+  std::size_t count = 0;
+  for (const FileGrowth& growth : growths) {
+    if (growth.file.file_ == kNoFile || count == kMost) break;
+    asked[count++] = {growth.file.file_, growth.bytes};
+  }
+  if (count == 0) return 0;
+  return growths.front().file.files_.room_for({asked.data(), count});
+}
+
 DataFileStream open_data_file(const char* name, data_file_mode mode) {
   return DataFileStream(name, mode);
 }
@@ -101,24 +139,38 @@ void close_data_file(DataFileStream& file) {
   file.file_ = kNoFile;
 }
 
+namespace {
+
+// Deletes `name`, trying again within a wait of its own while another
+// program's open of the file keeps the deletion out.
+FileSystem::Removal remove_file(const char* name) {
+  FileSystem& files = file_system();
+  FileSystem::Removal removal = files.remove(name);
+  if (removal != FileSystem::Removal::busy) return removal;
+  Wait wait;
+  while (removal == FileSystem::Removal::busy && wait.pause()) removal = files.remove(name);
+  return removal;
+}
+
+}  // namespace
+
 bool delete_user_files() {
   LockedFiles locked;
   // When HOURS cannot be opened, no addition can open it either: the files
   // are deleted without the lock.
   const HoursLock hours = lock_hours(locked, LockedFiles::hours_only);
   if (hours == HoursLock::busy) return true;
-  FileSystem& files = file_system();
   const HeldInterruptions held;  // Ctrl-C and the like wait for all three deletions
   // Under the lock GPTS goes first: an addition that opens HOURS after HOURS
   // is gone opens GPTS after it is gone too. Without it (no HOURS could be
   // held, maybe as another program holds it open) HOURS goes first. A file
-  // that another program kept open all the wait keeps the other one, so
-  // that the two still pair.
+  // that another program kept from being deleted all the wait keeps the
+  // other one, so that the two still pair.
   const bool hours_held = hours == HoursLock::held;
   const char* const first = hours_held ? kGradePointsFile : kHoursFile;
   const char* const second = hours_held ? kHoursFile : kGradePointsFile;
-  if (files.remove(first) != FileSystem::Removal::busy) files.remove(second);
-  files.remove(kGpaFile);
+  if (remove_file(first) != FileSystem::Removal::busy) remove_file(second);
+  remove_file(kGpaFile);
   return true;
 }  // the HOURS it locked closes here, and releases the lock
 

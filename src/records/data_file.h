@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/input_stream.h"
@@ -12,6 +15,7 @@
 #include "console/text_reader.h"
 #include "platform/byte_streams.h"
 #include "platform/file_system.h"
+#include "records/wait.h"
 
 namespace gpa {
 
@@ -19,16 +23,27 @@ inline constexpr const char* kHoursFile = "HOURS";
 inline constexpr const char* kGradePointsFile = "GPTS";
 inline constexpr const char* kGpaFile = "GPA";
 
+class DataFileStream;
+
+// `bytes` more at the end of `file`'s file.
+struct FileGrowth {
+  const DataFileStream& file;
+  std::uint64_t bytes;
+};
+
 // One open of a data file: read from or written to, then closed when it goes
 // out of scope, which is the only way it closes: what is buffered goes to the
 // file first. When the open failed, the stream's failed flag is set, reads
 // deliver nothing, writes are dropped and its end does nothing. The two write
-// modes are append (HOURS and GPTS) and replace (GPA, cut with truncate()
-// once its lock is held).
+// modes are append (HOURS and GPTS) and replace (GPA, cut with cut() once its
+// lock is held). An open or a write that another program keeps out for now
+// is tried again by the wait rule (records/wait.h).
 class DataFileStream final : public InputStream, public TextOutput {
  public:
-  // Opens `name` as open_data_file does; `name` outlives the stream.
-  DataFileStream(const char* name, data_file_mode mode);
+  // Opens `name` as open_data_file does; `name` outlives the stream. An open
+  // that other opens keep out is tried again within `wait`, or, without
+  // one, within a wait of its own.
+  DataFileStream(const char* name, data_file_mode mode, Wait* wait = nullptr);
   // Closes the stream with close_data_file.
   ~DataFileStream();
   // The reader reads through the stream's own source, which reads the
@@ -45,7 +60,9 @@ class DataFileStream final : public InputStream, public TextOutput {
 
   void write(std::string_view text) override;
   // Sends what is buffered to the file now: true when the file took all of
-  // it (and when nothing was buffered), false on a failed stream.
+  // it (and when nothing was buffered), false on a failed stream. A file that
+  // takes nothing more for now (a named pipe that nobody reads) is waited
+  // for by the wait rule, counted from when it stopped taking bytes.
   bool flush();
   // Cuts from the file what this stream stored in it, through the open file
   // (so the end it stored to is known only here, when asked): true when the
@@ -56,23 +73,24 @@ class DataFileStream final : public InputStream, public TextOutput {
   bool take_back();
   // Drops what is buffered and cuts the file to length 0: false when the
   // cut is refused, and on a failed stream.
-  bool truncate();
-  // Takes this program's lock on the file (FileSystem::lock), exclusive or
-  // shared, and tells whether the stream's name still gives the file;
-  // unsupported on a failed stream. The lock is released when the stream is
-  // closed.
+  bool cut();
+  // Tries once to take this program's lock on the file (FileSystem::lock),
+  // exclusive or shared, and tells whether the stream's name still gives the
+  // file; unsupported on a failed stream. The lock is released when the
+  // stream is closed. Waiting for a busy lock is the caller's (Wait).
   FileSystem::Lock lock();
   FileSystem::Lock lock_shared();
+  // Whether `name` gives this stream's file now (FileSystem::names): nothing
+  // when that cannot be told, and on a failed stream.
+  std::optional<bool> is_named(const char* name);
   // Whether the open made the file (known in replace mode only).
   bool created() const { return created_; }
-  // The open file, for a question to its file system; kNoFile on a failed
-  // stream.
-  FileHandle handle() const { return file_; }
 
   static constexpr std::size_t kBufferSize = 512;
 
  private:
   friend void close_data_file(DataFileStream& file);
+  friend std::size_t room_for(std::span<const FileGrowth> growths);
 
   // Reads the stream's open file for the text reader. A read that gives
   // fewer bytes than asked for is the last one, which saves the final empty
@@ -87,12 +105,18 @@ class DataFileStream final : public InputStream, public TextOutput {
     bool short_read_ = false;
   };
 
+  // The open of the stream's file, tried again while it is busy.
+  static FileSystem::Opened open_file(FileSystem& files, const char* name, data_file_mode mode,
+                                      Wait* wait);
+
   FileSystem& files_;
   const char* name_;
+  FileSystem::Opened opened_;
   bool created_ = false;
   FileHandle file_;
   FileSource source_;
-  std::array<char, kBufferSize> buffer_{};
+  // Left uninitialised: only the bytes a read or a write puts there are used.
+  std::array<char, kBufferSize> buffer_;
   TextReader reader_;
   std::size_t held_ = 0;    // bytes written and waiting in the buffer
   std::size_t stored_ = 0;  // bytes the file has taken
@@ -106,6 +130,12 @@ class DataFileStream final : public InputStream, public TextOutput {
 // without a reader is refused at once, without waiting for one). A directory
 // of that name fails in every mode. Writes nothing to the console.
 DataFileStream open_data_file(const char* name, data_file_mode mode);
+
+// How many of `growths`, from the first, the disk has room for all together,
+// so that a change can leave every file as it is when one would not fit;
+// where the disk cannot tell ahead, all of them (FileSystem::room_for). A
+// failed stream has room for nothing.
+std::size_t room_for(std::span<const FileGrowth> growths);
 
 // Sends the characters still buffered to the file, then releases the file;
 // does nothing on a stream whose open failed or that is closed already. A
@@ -125,8 +155,9 @@ void close_data_file(DataFileStream& file);
 // be opened so, no addition can open it either, and the files are deleted
 // without the lock; when another program holds the lock for longer than the
 // wait, or HOURS keeps being deleted under the lock, nothing is deleted, and
-// when another program keeps GPTS or HOURS from being deleted that long
-// (Windows), the other one stays too.
+// when another program's open keeps GPTS or HOURS from being deleted that
+// long (where a file that is open cannot be deleted), the other one stays
+// too.
 bool delete_user_files();
 
 }  // namespace gpa

@@ -24,21 +24,17 @@ enum class HoursLock {
   held,       // held on the HOURS the name gives now, or the file system has no locks
   no_hours,   // HOURS does not open for appending: nothing is locked
   no_points,  // GPTS does not open for appending: HOURS is open, not locked
-  busy,       // another program held it for the whole wait, or HOURS kept being deleted
+  busy,       // no HOURS that stays was held within the wait
 };
-
-// How often the files are opened and HOURS locked, at most, while the HOURS
-// that was locked keeps turning out deleted.
-inline constexpr int kMostLockTries = 100;
 
 // Opens HOURS and, for hours_and_points, GPTS into `locked`, both before
 // either is written (in append mode; HOURS alone, for option F, in to_delete
-// mode), then takes the lock of HOURS
-// (FileSystem::lock: a bounded wait for a lock that another program holds).
-// When the HOURS it locked has lost its name, deleted after the open by
-// another program's option F, whatever is written to it would be lost: the
-// files are closed, opened again by name and HOURS locked again, up to
-// kMostLockTries tries in all. A lock that stays busy is not tried again.
+// mode), then takes the lock of HOURS. A lock that another program holds is
+// tried again by the wait rule (records/wait.h). When the HOURS it locked
+// has lost its name, deleted after the open by another program's option F,
+// whatever is written to it would be lost: the files are closed, opened
+// again by name and HOURS locked again. All of it within one wait: busy once
+// it has passed without a HOURS that stays.
 HoursLock lock_hours(LockedFiles& locked, LockedFiles::Files which);
 
 }  // namespace gpa

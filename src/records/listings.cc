@@ -1,7 +1,7 @@
 #include "records/listings.h"
 
 #include "console/world.h"
-#include "records/hours_lock.h"
+#include "records/wait.h"
 
 namespace gpa {
 namespace {
@@ -32,16 +32,18 @@ bool display_hours() { return display_records("\nHours\n\n", kHoursFile); }
 
 // GPA is read under its shared lock, which waits while a report rewrites it:
 // what is shown is one whole GPA text, the one before the report or the one
-// after it. A GPA deleted while the lock was waited for is opened again; one
-// whose lock another program held all the wait counts as one that cannot be
-// opened. Without locks GPA is read as it is.
+// after it. A GPA deleted while the lock was waited for is opened again. One
+// whose lock another program held, or that kept being deleted, all the wait
+// counts as one that cannot be opened. Without locks GPA is read as it is.
 bool display_previous_gpa() {
-  for (int tries = 1;; ++tries) {
-    DataFileStream file = open_data_file(kGpaFile, data_file_mode::read_existing);
-    const FileSystem::Lock lock = file.lock_shared();
-    if (lock == FileSystem::Lock::deleted && tries < kMostLockTries) continue;
+  Wait wait;
+  for (;;) {
+    DataFileStream file(kGpaFile, data_file_mode::read_existing, &wait);
+    FileSystem::Lock lock = file.lock_shared();
+    while (lock == FileSystem::Lock::busy && wait.pause()) lock = file.lock_shared();
+    if (lock == FileSystem::Lock::deleted && wait.pause()) continue;
     if (file.failed() || lock == FileSystem::Lock::busy || lock == FileSystem::Lock::deleted) {
-      return end_with("\nUnable to open GPA data file\n");
+      return fail_with("\nUnable to open GPA data file\n");
     }
     console_output().write("\n");
     list_file(file);

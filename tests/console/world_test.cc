@@ -12,6 +12,7 @@
 namespace gpa {
 namespace {
 
+using testing::FakeClock;
 using testing::InProcessProgram;
 using testing::StringByteSink;
 using testing::StringByteSource;
@@ -20,6 +21,8 @@ void expect_the_first_world() {
   EXPECT_EQ(nullptr, world().keyboard);
   EXPECT_EQ(nullptr, world().console);
   EXPECT_EQ(&native_file_system(), world().files);
+  EXPECT_EQ(&native_clock(), world().clock);
+  EXPECT_EQ(kWaitNs, world().wait_ns);
 }
 
 TEST(World, AGuardPutsItsWorldInPlaceAndThePreviousOneBack) {
@@ -29,16 +32,23 @@ TEST(World, AGuardPutsItsWorldInPlaceAndThePreviousOneBack) {
   ConsoleOutput output(screen);
   KeyboardInput keyboard(typed, output);
   MemoryFileSystem outer_files, inner_files;
+  FakeClock outer_clock, inner_clock;
   {
-    const UseWorld outer({&keyboard, &output, &outer_files});
+    const UseWorld outer({&keyboard, &output, &outer_files, &outer_clock, 5});
     EXPECT_EQ(&keyboard, &gpa::keyboard());
     EXPECT_EQ(&output, &console_output());
     EXPECT_EQ(&outer_files, &file_system());
+    EXPECT_EQ(&outer_clock, &clock());
+    EXPECT_EQ(5, world().wait_ns);
     {
-      const UseWorld inner({&keyboard, &output, &inner_files});
+      const UseWorld inner({&keyboard, &output, &inner_files, &inner_clock, 7});
       EXPECT_EQ(&inner_files, &file_system());
+      EXPECT_EQ(&inner_clock, &clock());
+      EXPECT_EQ(7, world().wait_ns);
     }
     EXPECT_EQ(&outer_files, &file_system());
+    EXPECT_EQ(&outer_clock, &clock());
+    EXPECT_EQ(5, world().wait_ns);
   }
   expect_the_first_world();
 }

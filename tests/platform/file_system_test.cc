@@ -134,7 +134,7 @@ TEST_P(FileSystemContract, EachModeOnAMissingFile) {
                 {Mode::read_existing, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    const FileHandle file = files().open("HOURS", c.mode);
+    const FileHandle file = files().open("HOURS", c.mode).file;
     EXPECT_EQ(c.opens, file != kNoFile);
     if (file != kNoFile) {
       if (reads(c.mode)) {
@@ -164,11 +164,11 @@ TEST_P(FileSystemContract, EachModeOnAnExistingFile) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     place().put_file("GPTS", "3 4 ");
-    const FileHandle file = files().open("GPTS", c.mode);
+    const FileHandle file = files().open("GPTS", c.mode).file;
     ASSERT_NE(kNoFile, file);
     if (c.written != nullptr) {
       EXPECT_EQ("3 4 ", place().file("GPTS")) << "cut at the open";
-      EXPECT_EQ(std::string(c.written).size(), files().write(file, c.written));
+      EXPECT_EQ(std::string(c.written).size(), files().write(file, c.written).bytes);
       // Where the write ended: the end of the file, or of the text written
       // over its start.
       const std::string_view written = c.written;
@@ -184,8 +184,8 @@ TEST_P(FileSystemContract, EachModeOnAnExistingFile) {
 
 TEST_P(FileSystemContract, AppendWritesAtTheEndThatIsThereAtEachWrite) {
   place().put_file("HOURS", "3 ");
-  const FileHandle first = files().open("HOURS", Mode::append);
-  const FileHandle second = files().open("HOURS", Mode::append);
+  const FileHandle first = files().open("HOURS", Mode::append).file;
+  const FileHandle second = files().open("HOURS", Mode::append).file;
   ASSERT_NE(kNoFile, first);
   ASSERT_NE(kNoFile, second);
   files().write(first, "4 ");
@@ -201,7 +201,7 @@ TEST_P(FileSystemContract, ADirectoryOfTheNameIsRefusedInEveryModeAndStays) {
   place().put_directory("GPA");
   for (const Mode mode : kModes) {
     SCOPED_TRACE(static_cast<int>(mode));
-    EXPECT_EQ(kNoFile, files().open("GPA", mode));
+    EXPECT_EQ(kNoFile, files().open("GPA", mode).file);
   }
   EXPECT_EQ(FileSystem::Removal::refused, files().remove("GPA"));
   EXPECT_TRUE(place().is_directory("GPA"));
@@ -209,7 +209,7 @@ TEST_P(FileSystemContract, ADirectoryOfTheNameIsRefusedInEveryModeAndStays) {
 
 TEST_P(FileSystemContract, CutTakesTheFileBackToALength) {
   place().put_file("HOURS", "3 4 ");
-  const FileHandle file = files().open("HOURS", Mode::append);
+  const FileHandle file = files().open("HOURS", Mode::append).file;
   ASSERT_NE(kNoFile, file);
   files().write(file, "16 ");
   const std::optional<std::uint64_t> end = files().position(file);
@@ -236,8 +236,9 @@ TEST_P(FileSystemContract, OpenTellsWhetherItMadeTheFile) {
     SCOPED_TRACE(static_cast<int>(mode));
     for (const bool there : {false, true}) {
       if (there) place().put_file("GPA", "2.50");
-      bool created = !there;
-      const FileHandle file = files().open("GPA", mode, &created);
+      const FileSystem::Opened opened = files().open("GPA", mode, true);
+      const FileHandle file = opened.file;
+      const bool created = opened.created;
       if (!there && mode == Mode::read_existing) {
         EXPECT_EQ(kNoFile, file);
         continue;
@@ -281,7 +282,7 @@ TEST_P(FileSystemContract, ALockTellsWhetherTheNameStillGivesTheLockedFile) {
     if (c.second_name) {
       ASSERT_TRUE(place().put_link("BACKUP", "HOURS"));
     }
-    const FileHandle file = files().open("HOURS", Mode::append);
+    const FileHandle file = files().open("HOURS", Mode::append).file;
     ASSERT_NE(kNoFile, file);
     bool removed = false;
     if (c.deleted) {
@@ -294,7 +295,7 @@ TEST_P(FileSystemContract, ALockTellsWhetherTheNameStillGivesTheLockedFile) {
       if (removed && c.another) place().put_file("HOURS", "");
     }
     EXPECT_EQ(removed || !c.deleted ? c.lock : FileSystem::Lock::held, files().lock(file, "HOURS"));
-    EXPECT_EQ(2u, files().write(file, "4 ")) << "written all the same";
+    EXPECT_EQ(2u, files().write(file, "4 ").bytes) << "written all the same";
     files().close(file);
     if (c.second_name) {
       EXPECT_EQ("3 4 ", place().file("BACKUP")) << "the other name gives the file";
@@ -310,7 +311,7 @@ TEST_P(FileSystemContract, ABackupNamedAgainIsTheLockedFile) {
   ASSERT_TRUE(place().put_link("BACKUP", "HOURS"));
   ASSERT_EQ(FileSystem::Removal::done, files().remove("HOURS"));
   ASSERT_TRUE(place().put_link("HOURS", "BACKUP"));
-  const FileHandle file = files().open("HOURS", Mode::append);
+  const FileHandle file = files().open("HOURS", Mode::append).file;
   ASSERT_NE(kNoFile, file);
   EXPECT_EQ(FileSystem::Lock::held, files().lock(file, "HOURS"));
   files().write(file, "4 ");
@@ -321,8 +322,8 @@ TEST_P(FileSystemContract, ABackupNamedAgainIsTheLockedFile) {
 
 TEST_P(FileSystemContract, SharedLocksAreHeldTogether) {
   place().put_file("GPA", "2.50");
-  const FileHandle first = files().open("GPA", Mode::read_existing);
-  const FileHandle second = files().open("GPA", Mode::read_existing);
+  const FileHandle first = files().open("GPA", Mode::read_existing).file;
+  const FileHandle second = files().open("GPA", Mode::read_existing).file;
   ASSERT_NE(kNoFile, first);
   ASSERT_NE(kNoFile, second);
   EXPECT_EQ(FileSystem::Lock::held, files().lock_shared(first, "GPA"));
@@ -331,22 +332,25 @@ TEST_P(FileSystemContract, SharedLocksAreHeldTogether) {
   files().close(second);
 }
 
-// Option F's hold on HOURS, beside an addition's open of it (each waited
-// for as long as a lock where it is kept out).
+// Option F's hold on HOURS, beside an addition's open of it: where they keep
+// each other out, the open that is kept out is busy at once, for the caller
+// to try again.
 TEST_P(FileSystemContract, AHoldToDeleteAndTheOtherOpensKeepEachOtherOut) {
   place().put_file("HOURS", "3 ");
-  const FileHandle adding = files().open("HOURS", Mode::append);
+  const FileHandle adding = files().open("HOURS", Mode::append).file;
   ASSERT_NE(kNoFile, adding);
-  const FileHandle held = files().open("HOURS", Mode::to_delete);
-  EXPECT_EQ(kOpenFilesKeepDeletionOut, held == kNoFile);
-  if (held != kNoFile) files().close(held);
+  const FileSystem::Opened held = files().open("HOURS", Mode::to_delete);
+  EXPECT_EQ(kOpenFilesKeepDeletionOut, held.file == kNoFile);
+  EXPECT_EQ(kOpenFilesKeepDeletionOut, held.busy);
+  if (held.file != kNoFile) files().close(held.file);
   files().close(adding);
 
-  const FileHandle deleting = files().open("HOURS", Mode::to_delete);
+  const FileHandle deleting = files().open("HOURS", Mode::to_delete).file;
   ASSERT_NE(kNoFile, deleting);
-  const FileHandle listing = files().open("HOURS", Mode::read_or_create);
-  EXPECT_EQ(kOpenFilesKeepDeletionOut, listing == kNoFile);
-  if (listing != kNoFile) files().close(listing);
+  const FileSystem::Opened listing = files().open("HOURS", Mode::read_or_create);
+  EXPECT_EQ(kOpenFilesKeepDeletionOut, listing.file == kNoFile);
+  EXPECT_EQ(kOpenFilesKeepDeletionOut, listing.busy);
+  if (listing.file != kNoFile) files().close(listing.file);
   // The hold itself lets the file be deleted, under its lock.
   EXPECT_EQ(FileSystem::Lock::held, files().lock(deleting, "HOURS"));
   EXPECT_EQ(FileSystem::Removal::done, files().remove("HOURS"));
@@ -358,27 +362,25 @@ TEST_P(FileSystemContract, AHoldToDeleteAndTheOtherOpensKeepEachOtherOut) {
 // holds exactly what is written.
 TEST_P(FileSystemContract, ReplaceKeepsTheContentUntilItIsCut) {
   place().put_file("GPA", "3.2500");
-  const FileHandle file = files().open("GPA", Mode::replace);
+  const FileHandle file = files().open("GPA", Mode::replace).file;
   ASSERT_NE(kNoFile, file);
   EXPECT_EQ("3.2500", place().file("GPA")) << "cut at the open";
   EXPECT_TRUE(files().cut(file, 0));
   EXPECT_EQ("", place().file("GPA"));
-  EXPECT_EQ(4u, files().write(file, "3.00"));
+  EXPECT_EQ(4u, files().write(file, "3.00").bytes);
   EXPECT_EQ(4u, files().position(file));
   EXPECT_TRUE(files().close(file));
   EXPECT_EQ("3.00", place().file("GPA"));
 }
 
-// The lock: had at once when free; not had by a second open of the same
-// file while the first holds it (after the wait, shortened here); had again
-// once the first is closed; and had, but told deleted, on a file whose name
-// was deleted after the open. Windows under wine does not tell the last, as
-// the data files' tests say.
+// The lock: had at once when free; busy at once for a second open of the
+// same file while the first holds it; had again once the first is closed;
+// and had, but told deleted, on a file whose name was deleted after the
+// open. Windows under wine does not tell the last, as the data files' tests
+// say.
 TEST_P(FileSystemContract, TheLockIsHadOnceAtATimeAndTellsADeletedFile) {
-  const std::int64_t previous = files().lock_wait_ns();
-  files().set_lock_wait_ns(50'000'000);
-  const FileHandle first = files().open("HOURS", Mode::append);
-  const FileHandle second = files().open("HOURS", Mode::append);
+  const FileHandle first = files().open("HOURS", Mode::append).file;
+  const FileHandle second = files().open("HOURS", Mode::append).file;
   ASSERT_NE(kNoFile, first);
   ASSERT_NE(kNoFile, second);
   EXPECT_EQ(FileSystem::Lock::held, files().lock(first, "HOURS"));
@@ -387,13 +389,32 @@ TEST_P(FileSystemContract, TheLockIsHadOnceAtATimeAndTellsADeletedFile) {
   EXPECT_EQ(FileSystem::Lock::held, files().lock(second, "HOURS"));
   files().close(second);
   if (!GPA_TESTS_ON_WINDOWS) {
-    const FileHandle deleted = files().open("HOURS", Mode::append);
+    const FileHandle deleted = files().open("HOURS", Mode::append).file;
     ASSERT_NE(kNoFile, deleted);
     EXPECT_EQ(FileSystem::Removal::done, files().remove("HOURS"));
     EXPECT_EQ(FileSystem::Lock::deleted, files().lock(deleted, "HOURS"));
     files().close(deleted);
   }
-  files().set_lock_wait_ns(previous);
+}
+
+// Whether a name gives an open file: its own name, a second name of it, a
+// symbolic link to it; not another file, nor a name deleted since.
+TEST_P(FileSystemContract, NamesTellsWhetherANameGivesTheOpenFile) {
+  place().put_file("HOURS", "3 ");
+  place().put_file("GPTS", "9 ");
+  const FileHandle file = files().open("HOURS", Mode::append).file;
+  ASSERT_NE(kNoFile, file);
+  EXPECT_EQ(true, files().names("HOURS", file));
+  EXPECT_EQ(false, files().names("GPTS", file));
+  EXPECT_EQ(false, files().names("MISSING", file));
+  if (place().put_link("BACKUP", "HOURS")) {
+    EXPECT_EQ(true, files().names("BACKUP", file));
+  }
+  if (place().put_symbolic_link("LINK", "HOURS")) {
+    EXPECT_EQ(true, files().names("LINK", file));
+  }
+  files().close(file);
+  for (const char* name : {"HOURS", "GPTS", "BACKUP", "LINK"}) files().remove(name);
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileSystemContract, ::testing::Values(true, false),

@@ -39,7 +39,7 @@ int refused_write_modes() {
   int refused = 0;
   int bit = 1;
   for (const data_file_mode mode : {data_file_mode::append, data_file_mode::replace}) {
-    const FileHandle file = files.open("GPA", mode);
+    const FileHandle file = files.open("GPA", mode).file;
     if (file == kNoFile)
       refused |= bit;
     else
@@ -76,7 +76,7 @@ TEST_F(ReadOnlyFileTest, TheReadModesReadIt) {
   for (const data_file_mode mode :
        {data_file_mode::read_or_create, data_file_mode::read_existing}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    const FileHandle file = files.open("GPA", mode);
+    const FileHandle file = files.open("GPA", mode).file;
     ASSERT_NE(kNoFile, file);
     char buffer[16];
     EXPECT_EQ("3.00", std::string(buffer, files.read(file, buffer, sizeof buffer)));

@@ -6,12 +6,16 @@
 // system; each row gives the exact screen and the exact files afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "console/world.h"
 #include "records/data_file.h"
 #include "records/hours_lock.h"
+#include "support/fake_clock.h"
 #include "support/in_process.h"
 #include "support/memory_file_system.h"
 #include "support/screens.h"
@@ -42,7 +46,7 @@ void delete_all(MemoryFileSystem& files) {
 void hold_open_until(MemoryFileSystem& files, const char* name, data_file_mode mode,
                      MemoryFileSystem::Call::Kind kind, const char* at, const char* until) {
   files.before_call(kind, at, [=](MemoryFileSystem& o) {
-    const FileHandle held = o.open(name, mode);
+    const FileHandle held = o.open(name, mode).file;
     o.before_call(MemoryFileSystem::Call::kRemove, until,
                   [held](MemoryFileSystem& later) { later.close(held); });
   });
@@ -539,7 +543,7 @@ std::string call_log(const MemoryFileSystem& files) {
   std::string calls;
   for (const MemoryFileSystem::Call& call : files.calls()) {
     static const char* const kKinds[] = {"open",  "read",   "write",  "position", "cut",
-                                         "close", "remove", "length", "lock"};
+                                         "close", "remove", "length", "lock",     "names"};
     calls += std::string(kKinds[call.kind]) + " " + call.name + (call.ok ? "" : " failed") + "\n";
   }
   return calls;
@@ -668,11 +672,25 @@ TEST(DataFileFaults, EachOptionCallsTheFileSystemInItsOrder) {
   }
 }
 
-// The lock of HOURS, as the addition and option F take it: a lock that
-// stays busy is given up at once, after its one wait; a HOURS that was
-// deleted before the lock was had is opened and locked again by its name
-// before anything is written or deleted; and the tries end after
-// kMostLockTries when HOURS keeps being deleted.
+// The pauses of one wait by the rule: the first of 50 microseconds, each
+// twice the last up to 2 milliseconds, until the bound has passed.
+void expect_the_waits_pauses(const FakeClock& clock, std::int64_t bound_ns) {
+  std::int64_t want = 50'000;
+  for (const std::int64_t pause : clock.pauses()) {
+    EXPECT_EQ(want, pause);
+    want = std::min<std::int64_t>(want * 2, 2'000'000);
+  }
+  EXPECT_GE(clock.paused_ns(), bound_ns) << "gave up early";
+  EXPECT_LT(clock.paused_ns(), bound_ns + 2'000'000) << "waited past the bound";
+}
+
+// The lock of HOURS, as the addition and option F take it, by the one wait
+// rule: a lock that another program holds is tried again after each pause
+// until the bound has passed, then given up with nothing written or
+// deleted; a lock let go within it is had; a HOURS that was deleted before
+// the lock was had is opened and locked again by its name before anything
+// is written or deleted, within the same bound. Without locks nothing
+// waits.
 TEST(DataFileFaults, TheLockOfHoursIsTakenByOneRule) {
   // Another program's option F deletes HOURS right before the first lock,
   // and an addition of another program makes a new one.
@@ -687,38 +705,147 @@ TEST(DataFileFaults, TheLockOfHoursIsTakenByOneRule) {
                         [](MemoryFileSystem& o) { o.remove("HOURS"); });
   };
   const Faults held_elsewhere = [](MemoryFileSystem& f) { f.hold_lock("HOURS"); };
+  const Faults held_for_three = [](MemoryFileSystem& f) { f.hold_lock_for("HOURS", 3); };
+  const Faults no_locks = [](MemoryFileSystem& f) { f.have_no_locks(); };
+  const std::string kAdded = opening() + kAdd + kMenuText;
+  const std::string kNotAdded = opening() + kAdd + kNoHours;
   const struct {
     const char* row;
     const Faults* setup;
     const char* typed;
-    const char* calls;  // nothing: only the count of locks is checked
-    long locks;
+    std::string screen;
+    const char* calls;  // nothing: only the pauses and the count of locks are checked
+    bool whole_wait;    // the wait ran to its bound
+    long locks;         // -1: one more than the pauses
   } kCases[] = {
-      {"A, held elsewhere: one lock, then the end", &held_elsewhere, "a\n85\n3\n",
-       "open HOURS\nopen GPTS\nlock HOURS failed\nclose GPTS\nclose HOURS\n", 1},
-      {"F, held elsewhere: one lock, nothing deleted", &held_elsewhere, "f\ng\n",
-       "open HOURS\nlock HOURS failed\nclose HOURS\n", 1},
-      {"A, HOURS replaced before the lock", &replaced_once, "a\n85\n3\ng\n",
+      {"A, held elsewhere: nothing written", &held_elsewhere, "a\n85\n3\n", kNotAdded, nullptr,
+       true, -1},
+      {"F, held elsewhere: nothing deleted", &held_elsewhere, "f\ng\n", opening() + kMenuText,
+       nullptr, true, -1},
+      {"A, held for three tries", &held_for_three, "a\n85\n3\ng\n", kAdded, nullptr, false, 4},
+      {"A, HOURS replaced before the lock", &replaced_once, "a\n85\n3\ng\n", kAdded,
        "open HOURS\nopen GPTS\nremove HOURS\nlock HOURS\nclose GPTS\nclose HOURS\n"
        "open HOURS\nopen GPTS\nlock HOURS\nwrite HOURS\nwrite GPTS\nclose GPTS\nclose HOURS\n",
-       2},
-      {"F, HOURS replaced before the lock", &replaced_once, "f\ng\n",
+       false, 2},
+      {"F, HOURS replaced before the lock", &replaced_once, "f\ng\n", opening() + kMenuText,
        "open HOURS\nremove HOURS\nlock HOURS\nclose HOURS\nopen HOURS\nlock HOURS\n"
        "remove GPTS failed\nremove HOURS\nremove GPA failed\nclose HOURS\n",
-       2},
-      {"A, HOURS deleted before every lock", &deleted_always, "a\n85\n3\n", nullptr,
-       kMostLockTries},
-      {"F, HOURS deleted before every lock", &deleted_always, "f\ng\n", nullptr, kMostLockTries},
+       false, 2},
+      {"A, HOURS deleted before every lock", &deleted_always, "a\n85\n3\n", kNotAdded, nullptr,
+       true, -1},
+      {"F, HOURS deleted before every lock", &deleted_always, "f\ng\n", opening() + kMenuText,
+       nullptr, true, -1},
+      {"A, no locks", &no_locks, "a\n85\n3\ng\n", kAdded, nullptr, false, 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.row);
     MemoryFileSystem files;
     (*c.setup)(files);
-    run_dialogue(c.typed, files);
+    FakeClock clock;
+    EXPECT_EQ(c.screen, run_dialogue(c.typed, files, &clock).screen);
     if (c.calls != nullptr) {
       EXPECT_EQ(c.calls, call_log(files));
     }
-    EXPECT_EQ(c.locks, lock_count(files));
+    if (c.whole_wait) {
+      expect_the_waits_pauses(clock, kWaitNs);
+    } else {
+      EXPECT_LT(clock.paused_ns(), 1'000'000) << "waited as for a lock held all the time";
+    }
+    EXPECT_EQ(c.locks < 0 ? static_cast<long>(clock.pauses().size()) + 1 : c.locks,
+              lock_count(files));
+  }
+}
+
+// Option D's shared lock of GPA by the same rule: a GPA deleted and made
+// anew before every lock is opened again within the one wait, and counts as
+// one that cannot be opened once the bound has passed. (Another program that
+// stopped doing it after many rounds would let the GPA be shown.)
+TEST(DataFileFaults, OptionDGivesUpOnAGpaThatKeepsBeingDeletedWithinTheWait) {
+  MemoryFileSystem files;
+  files.put_file("GPA", "3.00");
+  int rounds = 0;
+  files.before_every_call(MemoryFileSystem::Call::kLock, "GPA", [&rounds](MemoryFileSystem& o) {
+    if (++rounds > 1'000'000) return;
+    o.remove("GPA");
+    o.put_file("GPA", "2.00");
+  });
+  FakeClock clock;
+  EXPECT_EQ(opening() + "\nUnable to open GPA data file\n",
+            run_dialogue("d\n", files, &clock).screen);
+  expect_the_waits_pauses(clock, kWaitNs);
+}
+
+// Every answer that says another program keeps a call out for now (a
+// write that takes nothing, an open or a deletion that another open keeps
+// out) is tried again by the one wait rule: until it goes through, or, once
+// the bound has passed, the option ends as when the file could not be had.
+TEST(DataFileFaults, BusyAnswersAreTriedAgainByTheOneRule) {
+  struct Row {
+    const char* row;
+    // Sets up the files, and what another program does after each pause.
+    std::function<void(MemoryFileSystem&, FakeClock&)> setup;
+    const char* typed;
+    std::string screen;
+    Files after;
+    bool whole_wait;  // the bound passed; otherwise exactly `pauses` pauses
+    std::size_t pauses;
+  };
+  const Files before{"3 ", "9 ", "3.00"};
+  // Another program holds `name` open in `mode` for `pauses` pauses.
+  const auto held_open_for = [](const char* name, Mode mode, std::size_t pauses) {
+    return [=](MemoryFileSystem& f, FakeClock& clock) {
+      f.as_on_windows();
+      const FileHandle held = f.open(name, mode).file;
+      clock.on_pause([&f, &clock, held, pauses] {
+        if (clock.pauses().size() == pauses) f.close(held);
+      });
+    };
+  };
+  const Row kRows[] = {
+      {"a GPTS that takes nothing", [](MemoryFileSystem& f, FakeClock&) { f.stall_writes("GPTS"); },
+       "a\n85\n3\n", opening() + kAdd + kNoPoints, before, true, 0},
+      {"a GPTS that takes nothing for three tries",
+       [](MemoryFileSystem& f, FakeClock&) { f.stall_writes("GPTS", 3); },
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kMenuText,
+       {"3 3 ", "9 9 ", "3.00"},
+       false,
+       3},
+      {"HOURS held to delete by another program all the wait",
+       held_open_for("HOURS", Mode::to_delete, 1'000'000), "a\n85\n3\n",
+       opening() + kAdd + kNoHours, before, true, 0},
+      {"HOURS held to delete by another program for two tries",
+       held_open_for("HOURS", Mode::to_delete, 2),
+       "a\n85\n3\ng\n",
+       opening() + kAdd + kMenuText,
+       {"3 3 ", "9 9 ", "3.00"},
+       false,
+       2},
+      {"GPA held open by another program for four tries of its deletion",
+       held_open_for("GPA", Mode::read_existing, 4),
+       "f\ng\n",
+       opening() + kMenuText,
+       {},
+       false,
+       4},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.row);
+    MemoryFileSystem files;
+    files.put_file("HOURS", *before.hours);
+    files.put_file("GPTS", *before.gpts);
+    files.put_file("GPA", *before.gpa);
+    FakeClock clock;
+    r.setup(files, clock);
+    EXPECT_EQ(r.screen, run_dialogue(r.typed, files, &clock).screen);
+    EXPECT_EQ(r.after.hours, files.file("HOURS"));
+    EXPECT_EQ(r.after.gpts, files.file("GPTS"));
+    EXPECT_EQ(r.after.gpa, files.file("GPA"));
+    if (r.whole_wait) {
+      expect_the_waits_pauses(clock, kWaitNs);
+    } else {
+      EXPECT_EQ(r.pauses, clock.pauses().size());
+    }
   }
 }
 

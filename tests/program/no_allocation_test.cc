@@ -198,7 +198,7 @@ TEST(NoAllocationAtStartUp, MainsSetUpTakesNoHeapMemory) {
   keyboard.emplace(standard_input(), *output);
   bool answered = true;
   {
-    const UseWorld world({&*keyboard, &*output, &native_file_system()});
+    const UseWorld world({&*keyboard, &*output, &native_file_system(), &native_clock()});
     answered = answer_command_line(1, arguments, *output);
   }
   counting = false;

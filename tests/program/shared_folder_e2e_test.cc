@@ -241,7 +241,24 @@ TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
 }
 
 // How HOURS stands in the folder while option F races the additions.
-enum class Hours { plain, hard_link, symbolic_link };
+// What HOURS (or GPTS) is at the start of each round: a file of the folder,
+// or a second name or a symbolic link of a file elsewhere; "of another" is a
+// file that belongs to another user than the programs', which they may write
+// but whose mode they cannot change (the programs run as nobody, the file is
+// root's).
+enum class Hours {
+  plain,
+  hard_link,
+  symbolic_link,
+  hard_link_of_anothers,
+  symbolic_link_to_anothers,
+  gpts_symbolic_link_to_anothers,
+};
+
+bool of_anothers(Hours hours) {
+  return hours == Hours::hard_link_of_anothers || hours == Hours::symbolic_link_to_anothers ||
+         hours == Hours::gpts_symbolic_link_to_anothers;
+}
 
 // Whether the records of HOURS and GPTS pair up as the courses of the first
 // `programs` adding programs: an empty string, or what is wrong.
@@ -279,10 +296,20 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
   if (kMsdosProgram) {
     GTEST_SKIP() << "programs at once, which DOS never runs: the lock is unsupported there";
   }
+  const bool as_nobody = of_anothers(GetParam());
+  if (as_nobody && !kPosixProgram) GTEST_SKIP() << kPosixOnly;
+  if (as_nobody && ::geteuid() != 0) {
+    GTEST_SKIP() << "a file of another user needs a test run as root, which gives it away";
+  }
   const int programs = kWindowsProgram ? 2 : 3;
   const int additions = 300;
   const int rounds = kWindowsProgram ? 10 : 100;
   TempDir dir, elsewhere;
+  if (as_nobody) {
+    // Both folders are open to the programs; the files elsewhere are root's.
+    ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0777));
+    ASSERT_EQ(0, ::chmod(elsewhere.path().c_str(), 0777));
+  }
   const std::string hours = dir.file("HOURS");
   std::string adding_input[8];
   for (int p = 0; p < programs; ++p) {
@@ -296,32 +323,51 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
     const std::string other = elsewhere.file("HOURS." + std::to_string(round));
     std::remove(hours.c_str());
     std::remove(dir.file("GPTS").c_str());
-    if (GetParam() == Hours::hard_link) {
-      write_file(hours, "");
-      ASSERT_EQ(0, ::link(hours.c_str(), other.c_str()));
-    } else if (GetParam() == Hours::symbolic_link) {
-      write_file(other, "");
-      ASSERT_EQ(0, ::symlink(other.c_str(), hours.c_str()));
+    const std::string linked =
+        GetParam() == Hours::gpts_symbolic_link_to_anothers ? dir.file("GPTS") : hours;
+    switch (GetParam()) {
+      case Hours::plain:
+        break;
+      case Hours::hard_link:
+      case Hours::hard_link_of_anothers:
+        write_file(other, "");
+        ASSERT_EQ(0, ::link(other.c_str(), linked.c_str()));
+        break;
+      case Hours::symbolic_link:
+      case Hours::symbolic_link_to_anothers:
+      case Hours::gpts_symbolic_link_to_anothers:
+        write_file(other, "");
+        ASSERT_EQ(0, ::symlink(other.c_str(), linked.c_str()));
+        break;
+    }
+    if (as_nobody) {
+      ASSERT_EQ(0, ::chmod(other.c_str(), 0666));
     }
     std::vector<RunResult> adders(static_cast<std::size_t>(programs));
     std::vector<std::thread> threads;
     for (int p = 0; p < programs; ++p) {
       threads.emplace_back([&, p] {
         RunOptions options;
-        options.timeout_seconds = 120;
+        // Within ctest's 120 seconds, so that a program that hangs is told.
+        options.timeout_seconds = 60;
+        options.as_nobody = as_nobody;
         adders[static_cast<std::size_t>(p)] = run_gpa(dir.path(), adding_input[p], options);
       });
     }
     // Started a little after the others, so that it falls among their
     // additions.
     std::this_thread::sleep_for(std::chrono::milliseconds(round % 4));
-    const RunResult f = run_gpa(dir.path(), "f\ng\n");
+    RunOptions f_options;
+    f_options.as_nobody = as_nobody;
+    const RunResult f = run_gpa(dir.path(), "f\ng\n", f_options);
     for (std::thread& thread : threads) thread.join();
 
     SCOPED_TRACE("round " + std::to_string(round));
-    EXPECT_TRUE(f.exited && f.status == 0 && f.output == opening() + kMenuText) << f.output;
+    EXPECT_TRUE(f.exited && f.status == 0 && f.output == opening() + kMenuText)
+        << (f.timed_out ? "F hung: " : "") << f.output;
     for (const RunResult& run : adders) {
-      EXPECT_TRUE(run.exited && run.status == 0) << run.status << " " << run.signal;
+      EXPECT_TRUE(run.exited && run.status == 0)
+          << run.status << " " << run.signal << (run.timed_out ? ", hung" : "");
       EXPECT_EQ(std::string::npos, run.output.find("Unable")) << "an addition failed";
     }
     const std::string wrong = unpaired(read_file(hours), read_file(dir.file("GPTS")), programs);
@@ -333,7 +379,10 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, OptionFRace,
-                         ::testing::Values(Hours::plain, Hours::hard_link, Hours::symbolic_link),
+                         ::testing::Values(Hours::plain, Hours::hard_link, Hours::symbolic_link,
+                                           Hours::hard_link_of_anothers,
+                                           Hours::symbolic_link_to_anothers,
+                                           Hours::gpts_symbolic_link_to_anothers),
                          [](const ::testing::TestParamInfo<Hours>& info) {
                            switch (info.param) {
                              case Hours::plain:
@@ -342,6 +391,12 @@ INSTANTIATE_TEST_SUITE_P(, OptionFRace,
                                return "HoursWithASecondName";
                              case Hours::symbolic_link:
                                return "HoursASymbolicLink";
+                             case Hours::hard_link_of_anothers:
+                               return "HoursASecondNameOfAnothersFile";
+                             case Hours::symbolic_link_to_anothers:
+                               return "HoursASymbolicLinkToAnothersFile";
+                             case Hours::gpts_symbolic_link_to_anothers:
+                               return "GptsASymbolicLinkToAnothersFile";
                            }
                            return "";
                          });

@@ -53,7 +53,7 @@ TEST_F(AppendRecordTest, AddsTheValueAndOneSpaceAfterWhatTheFileHeld) {
     {
       DataFileStream file = open_data_file(kHoursFile, data_file_mode::append);
       ASSERT_FALSE(file.failed());
-      EXPECT_TRUE(append_record(file, c.value));
+      EXPECT_TRUE(append_record(file, Record(c.value)));
       // The record reached the file before the close.
       EXPECT_EQ(c.after, read_file(kHoursFile));
     }  // closed

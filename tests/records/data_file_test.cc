@@ -195,7 +195,7 @@ TEST_F(DataFileTest, ReplaceKeepsTheContentUntilTheFileIsTruncated) {
       EXPECT_EQ(c.before, contents(kGpaFile)) << "cut at the open";
       file.write("x");
       EXPECT_EQ(c.before, contents(kGpaFile));
-      EXPECT_TRUE(file.truncate());
+      EXPECT_TRUE(file.cut());
       EXPECT_EQ("", contents(kGpaFile));
       file.write(c.written);
     }  // closed

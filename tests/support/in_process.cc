@@ -28,21 +28,22 @@ class WatchingSink final : public ByteSink {
 }  // namespace
 
 InProcessProgram::InProcessProgram(std::string typed, ByteSink& sink, FileSystem* files,
-                                   std::size_t chunk)
+                                   std::size_t chunk, Clock* clock)
     : source_(std::move(typed), chunk),
       output_(std::make_unique<ConsoleOutput>(sink)),
       keyboard_(std::make_unique<KeyboardInput>(source_, *output_)),
-      world_({keyboard_.get(), output_.get(), files != nullptr ? files : &native_file_system()}) {}
+      world_({keyboard_.get(), output_.get(), files != nullptr ? files : &native_file_system(),
+              clock != nullptr ? clock : &fake_clock_}) {}
 
 void InProcessProgram::run() {
   run_menu();
   output_->flush();
 }
 
-Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files) {
+Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files, Clock* clock) {
   Dialogue dialogue;
   WatchingSink sink(files, dialogue);
-  InProcessProgram program{std::string(typed), sink, &files};
+  InProcessProgram program{std::string(typed), sink, &files, std::string::npos, clock};
   program.run();
   dialogue.open_at_end = files.open_now();
   return dialogue;

@@ -15,6 +15,7 @@
 #include "console/world.h"
 #include "platform/byte_streams.h"
 #include "platform/file_system.h"
+#include "support/fake_clock.h"
 #include "support/memory_file_system.h"
 #include "support/string_io.h"
 
@@ -23,12 +24,14 @@ namespace gpa::testing {
 class InProcessProgram {
  public:
   // `typed` arrives at most `chunk` bytes a read; `files` is the file system
-  // (nullptr: the operating system's). `sink` and `files` outlive this.
+  // (nullptr: the operating system's), `clock` the clock that waits go by
+  // (nullptr: a fake one, whose waits take no time). `sink`, `files` and
+  // `clock` outlive this.
   // Everything the program sets up at its start is set up here, before run():
   // its console, its file system and its end are put in place as one world,
   // and the world that was in place comes back when this is destroyed.
   InProcessProgram(std::string typed, ByteSink& sink, FileSystem* files = nullptr,
-                   std::size_t chunk = std::string::npos);
+                   std::size_t chunk = std::string::npos, Clock* clock = nullptr);
   InProcessProgram(const InProcessProgram&) = delete;
   InProcessProgram& operator=(const InProcessProgram&) = delete;
 
@@ -38,6 +41,7 @@ class InProcessProgram {
 
  private:
   StringByteSource source_;
+  FakeClock fake_clock_;
   // Their buffers of 256 KiB and 64 KiB are no objects for a stack frame.
   std::unique_ptr<ConsoleOutput> output_;
   std::unique_ptr<KeyboardInput> keyboard_;
@@ -55,7 +59,7 @@ struct Dialogue {
 };
 
 // Runs the menu on `typed` with `files` as the file system until the program
-// ends.
-Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files);
+// ends, its waits by `clock` (nullptr: a fake one).
+Dialogue run_dialogue(std::string_view typed, MemoryFileSystem& files, Clock* clock = nullptr);
 
 }  // namespace gpa::testing

@@ -73,9 +73,15 @@ void MemoryFileSystem::refuse_remove(const std::string& name) {
   faults_[name].refuse_remove = true;
 }
 
-void MemoryFileSystem::hold_lock(const std::string& name) {
+void MemoryFileSystem::hold_lock(const std::string& name) { hold_lock_for(name, -1); }
+
+void MemoryFileSystem::hold_lock_for(const std::string& name, int tries) {
   if (!exists(name)) put_file(name, "");
-  resolve(name)->locked_elsewhere = true;
+  resolve(name)->locked_elsewhere = tries;
+}
+
+void MemoryFileSystem::stall_writes(const std::string& name, int writes) {
+  faults_[name].stalled_writes = writes;
 }
 
 void MemoryFileSystem::before_call(Call::Kind kind, const std::string& name, Action action) {
@@ -127,7 +133,8 @@ MemoryFileSystem::Open* MemoryFileSystem::find(FileHandle file) {
   return open == open_.end() ? nullptr : &open->second;
 }
 
-FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode, bool* created) {
+FileSystem::Opened MemoryFileSystem::open(const char* name, data_file_mode mode,
+                                          bool tell_created) {
   run_actions(Call::kOpen, name);
   NameFaults& faults = faults_[name];
   const int count = ++faults.opens[mode];
@@ -138,6 +145,7 @@ FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode, bool* c
   std::shared_ptr<Node> node = resolve(name, &target);
   bool ok = !scripted;
   bool made = false;
+  bool busy = false;
   if (ok && node == nullptr) {
     ok = mode != data_file_mode::read_existing && !target.empty();
     if (ok) {
@@ -149,24 +157,24 @@ FileHandle MemoryFileSystem::open(const char* name, data_file_mode mode, bool* c
     ok = !node->directory &&
          std::find(node->refused.begin(), node->refused.end(), mode) == node->refused.end();
     // A file held to_delete keeps the other modes out, and another mode
-    // keeps to_delete out: refused as after the longest wait.
+    // keeps to_delete out: busy.
     if (ok && windows_) {
       bool held_to_delete = false;
       for (const auto& [handle, open] : open_) {
         held_to_delete =
             held_to_delete || (open.node == node && open.mode == data_file_mode::to_delete);
       }
-      ok = mode == data_file_mode::to_delete ? !held_by_other_modes(*node, false) : !held_to_delete;
+      busy = mode == data_file_mode::to_delete ? held_by_other_modes(*node, false) : held_to_delete;
+      ok = !busy;
     }
   }
   log(Call::kOpen, name, ok, 0, mode);
-  if (!ok) return kNoFile;
-  if (created != nullptr) *created = made;
+  if (!ok) return {.busy = busy};
 
   const FileHandle handle = next_handle_++;
   open_.emplace(handle, Open{node, name, mode});
   most_open_ = std::max(most_open_, ++open_now_);
-  return handle;
+  return {.file = handle, .created = tell_created && made};
 }
 
 std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t size) {
@@ -183,14 +191,19 @@ std::size_t MemoryFileSystem::read(FileHandle file, char* buffer, std::size_t si
   return n;
 }
 
-std::size_t MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
+FileSystem::Written MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
   if (const Open* open = find(file)) run_actions(Call::kWrite, open->name);
   Open* open = find(file);
   if (open == nullptr || reads(open->mode)) {
     log(Call::kWrite, open ? open->name : "", false);
-    return 0;
+    return {};
   }
   NameFaults& faults = faults_[open->name];
+  if (faults.stalled_writes != 0) {
+    if (faults.stalled_writes > 0) --faults.stalled_writes;
+    log(Call::kWrite, open->name, false);
+    return {.busy = true};
+  }
   std::size_t n = bytes.size();
   if (const auto fault = faults.short_writes.find(++faults.writes);
       fault != faults.short_writes.end()) {
@@ -202,7 +215,7 @@ std::size_t MemoryFileSystem::write(FileHandle file, std::string_view bytes) {
   content.replace(open->position, std::min(n, content.size() - open->position), bytes.substr(0, n));
   open->position += n;
   log(Call::kWrite, open->name, n == bytes.size(), n);
-  return n;
+  return {.bytes = n};
 }
 
 std::optional<std::uint64_t> MemoryFileSystem::position(FileHandle file) {
@@ -229,6 +242,14 @@ std::optional<std::uint64_t> MemoryFileSystem::length(FileHandle file) {
   return open->node->bytes.size();
 }
 
+std::optional<bool> MemoryFileSystem::names(const char* name, FileHandle file) {
+  run_actions(Call::kNames, name);
+  const Open* open = find(file);
+  log(Call::kNames, name, open != nullptr);
+  if (open == nullptr) return std::nullopt;
+  return resolve(name) == open->node;
+}
+
 FileSystem::Lock MemoryFileSystem::lock(FileHandle file, const char* name) {
   return take_lock(file, name, false);
 }
@@ -248,7 +269,8 @@ FileSystem::Lock MemoryFileSystem::take_lock(FileHandle file, const char* name, 
   // Another program's lock, or one that another open of this program holds
   // (which this program would wait for in vain), is never had; shared locks
   // go together.
-  bool had = !node.locked_elsewhere && (node.locked_by == kNoFile || node.locked_by == file);
+  bool had = node.locked_elsewhere == 0 && (node.locked_by == kNoFile || node.locked_by == file);
+  if (node.locked_elsewhere > 0) --node.locked_elsewhere;
   if (!shared) {
     had = had && std::all_of(node.shared_by.begin(), node.shared_by.end(),
                              [file](FileHandle by) { return by == file; });
@@ -309,7 +331,7 @@ FileSystem::Removal MemoryFileSystem::remove(const char* name) {
   return Removal::done;
 }
 
-std::size_t MemoryFileSystem::growths_with_room(std::span<const Growth> growths) {
+std::size_t MemoryFileSystem::room_for(std::span<const Growth> growths) {
   if (!room_) return growths.size();
   std::size_t room = *room_;
   std::size_t fit = 0;

@@ -23,7 +23,18 @@ class MemoryFileSystem final : public FileSystem {
  public:
   // One call on the file system, as it was made and answered.
   struct Call {
-    enum Kind { kOpen, kRead, kWrite, kPosition, kCut, kClose, kRemove, kLength, kLock } kind;
+    enum Kind {
+      kOpen,
+      kRead,
+      kWrite,
+      kPosition,
+      kCut,
+      kClose,
+      kRemove,
+      kLength,
+      kLock,
+      kNames,
+    } kind;
     std::string name;                              // the file's name
     data_file_mode mode = data_file_mode::append;  // of an open
     bool ok = false;                               // whether it succeeded
@@ -38,13 +49,13 @@ class MemoryFileSystem final : public FileSystem {
   // A symbolic link: opens of `name` open whatever `target` gives (creating
   // a missing file there), a deletion of `name` deletes the link.
   void put_symbolic_link(const std::string& name, const std::string& target);
-  // Opens and deletions as the Windows file system has them, under wine: an
-  // open in any mode but to_delete and replace keeps a deletion of its file
-  // out, which is then busy as after the longest wait; an open to_delete is
-  // refused while another mode holds the file open, and keeps every other
-  // mode out while it is open (refused, as after the longest wait). A file
-  // deleted while it is open stays under its name, where opens find it,
-  // until its last close, and its lock shows nothing of the deletion.
+  // Opens and deletions as a file system where a file that is open cannot
+  // be deleted (Windows, under wine): an open in any mode but to_delete and
+  // replace keeps a deletion of its file out, which is then busy; an open
+  // to_delete is busy while another mode holds the file open, and keeps
+  // every other mode out (busy) while it is open. A file deleted while it is
+  // open stays under its name, where opens find it, until its last close,
+  // and its lock shows nothing of the deletion.
   void as_on_windows() { windows_ = true; }
   // The file `name` refuses every open in `mode`, as a read-only file
   // refuses append and replace. A missing `name` is first made an empty
@@ -62,15 +73,20 @@ class MemoryFileSystem final : public FileSystem {
   void refuse_cut(const std::string& name);
   // Every deletion of `name` is refused.
   void refuse_remove(const std::string& name);
-  // The disk tells ahead, as DOS's does, that it has room for `bytes` more
-  // in all: growths_with_room answers by it from now on (the writes
+  // The disk tells ahead that it has room for `bytes` more in all: room_for
+  // answers by it from now on (the writes
   // themselves are not limited by it). Without this it has room for every
-  // growth, as on every system but DOS.
+  // growth, as a disk that cannot tell ahead.
   void tell_room(std::size_t bytes) { room_ = bytes; }
   // Another program holds the lock of the file that stands under `name` now
-  // and never releases it: a lock of it is given up as after the longest
-  // wait, at once.
+  // and never releases it: every try at a lock of it is busy.
   void hold_lock(const std::string& name);
+  // Another program holds it for the next `tries` tries at a lock of it,
+  // which are busy, and then lets go.
+  void hold_lock_for(const std::string& name, int tries);
+  // The next `writes` writes to `name` take nothing and are busy, as a named
+  // pipe that nobody reads (-1: every write from now on).
+  void stall_writes(const std::string& name, int writes = -1);
 
   // What another program does at a moment of this one's: `action` runs once,
   // right before the next call of `kind` on `name` (so a lock that waits
@@ -98,17 +114,18 @@ class MemoryFileSystem final : public FileSystem {
   int most_open() const { return most_open_; }
 
   using FileSystem::open;
-  FileHandle open(const char* name, data_file_mode mode, bool* created) override;
+  Opened open(const char* name, data_file_mode mode, bool tell_created) override;
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override;
-  std::size_t write(FileHandle file, std::string_view bytes) override;
+  Written write(FileHandle file, std::string_view bytes) override;
   std::optional<std::uint64_t> position(FileHandle file) override;
   bool cut(FileHandle file, std::uint64_t length) override;
   std::optional<std::uint64_t> length(FileHandle file) override;
+  std::optional<bool> names(const char* name, FileHandle file) override;
   Lock lock(FileHandle file, const char* name) override;
   Lock lock_shared(FileHandle file, const char* name) override;
   bool close(FileHandle file) override;
   Removal remove(const char* name) override;
-  std::size_t growths_with_room(std::span<const Growth> growths) override;
+  std::size_t room_for(std::span<const Growth> growths) override;
 
  private:
   struct Node {
@@ -119,7 +136,7 @@ class MemoryFileSystem final : public FileSystem {
     bool doomed = false;                // deleted while open (as_on_windows)
     FileHandle locked_by = kNoFile;     // the open that holds the lock
     std::vector<FileHandle> shared_by;  // the opens that hold it shared
-    bool locked_elsewhere = false;      // by another program, for ever
+    int locked_elsewhere = 0;           // tries it stays locked by another program; -1: for ever
   };
   struct Open {
     std::shared_ptr<Node> node;  // stays while open, also after a deletion
@@ -132,6 +149,7 @@ class MemoryFileSystem final : public FileSystem {
     std::map<data_file_mode, int> opens;
     std::map<int, std::size_t> short_writes;  // write number: bytes stored
     int writes = 0;
+    int stalled_writes = 0;  // -1: every one
     bool fail_close = false;
     bool refuse_cut = false;
     bool refuse_remove = false;

@@ -1,6 +1,7 @@
 #include "support/run_gpa.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -22,6 +23,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/as_nobody.h"
 
 namespace gpa::testing {
 namespace {
@@ -134,6 +137,12 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     for (const RunOptions::Limit& limit : options.limits) {
       const rlimit value{limit.value, limit.value};
       if (::setrlimit(limit.resource, &value) != 0) ::_exit(126);
+    }
+    // The groups go first: once the user is nobody, nothing more may be
+    // dropped.
+    if (options.as_nobody &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(126);
     }
     ::execv(command[0], const_cast<char* const*>(command.data()));
     ::_exit(127);

@@ -68,6 +68,9 @@ struct RunOptions {
     rlim_t value;
   };
   std::vector<Limit> limits;
+  // When set, the program runs as the user and group nobody (kNobody, with
+  // no other group), which only a test run as root can ask for.
+  bool as_nobody = false;
   // When set, this signal is sent to the program once `signal_after_us`
   // microseconds have passed since it was started.
   int signal = 0;

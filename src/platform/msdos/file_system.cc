@@ -136,18 +136,18 @@ bool close_handle(FileHandle file) {
 
 class MsdosFileSystem final : public FileSystem {
  public:
-  FileHandle open(const char* name, data_file_mode mode, bool* created) override {
+  // No other program runs meanwhile, so no open is ever busy.
+  Opened open(const char* name, data_file_mode mode, bool tell_created) override {
     const bool read = reads(mode);
     bool made = false;
     const FileHandle file =
         open_file(name, read ? kRead : kWrite, mode != data_file_mode::read_existing, made);
-    if (file == kNoFile) return kNoFile;
-    if (created != nullptr) *created = made;
+    if (file == kNoFile) return {};
     // A directory never opens; a device does, and is no data file to read.
     // For writing it is taken, as on other systems.
     if (read && is_device(file)) {
       close_handle(file);
-      return kNoFile;
+      return {};
     }
     Opened& kept = opened(file);
     kept.open = true;
@@ -160,7 +160,7 @@ class MsdosFileSystem final : public FileSystem {
       }
       kept.name[i] = name[i];
     }
-    return file;
+    return {.file = file, .created = tell_created && made};
   }
 
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
@@ -169,10 +169,10 @@ class MsdosFileSystem final : public FileSystem {
   }
 
   // An append handle writes at the end of the file, wherever its offset was.
-  std::size_t write(FileHandle file, std::string_view bytes) override {
-    if (opened(file).gone) return 0;
-    if (appending(file) && !seek(file, 2, 0)) return 0;
-    return write_handle(handle_of(file), bytes);
+  Written write(FileHandle file, std::string_view bytes) override {
+    if (opened(file).gone) return {};
+    if (appending(file) && !seek(file, 2, 0)) return {};
+    return {.bytes = write_handle(handle_of(file), bytes)};
   }
 
   std::optional<std::uint64_t> position(FileHandle file) override {
@@ -209,6 +209,12 @@ class MsdosFileSystem final : public FileSystem {
     return *end;
   }
 
+  // DOS tells no file's number. (On a FAT disk, which has no second names
+  // and no links, only the name a file was opened by gives it.)
+  std::optional<bool> names(const char* /*name*/, FileHandle /*file*/) override {
+    return std::nullopt;
+  }
+
   // DOS runs one program at a time: nobody else could hold a lock. (SHARE's
   // lock call, 5Ch, locks a range against reads and writes too.)
   Lock lock(FileHandle /*file*/, const char* /*name*/) override { return Lock::unsupported; }
@@ -232,7 +238,7 @@ class MsdosFileSystem final : public FileSystem {
 
   // The free clusters of the current drive (36h), and in each file's last
   // cluster the room past its end; the growths take them in order.
-  std::size_t growths_with_room(std::span<const Growth> growths) override {
+  std::size_t room_for(std::span<const Growth> growths) override {
     Registers r;
     r.ax = 0x3600;
     r.dx = 0;  // the current drive, which holds the data files

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/line_end_sink.h"
 #include "platform/msdos/dos.h"
 #include "platform/msdos/msdos.h"
@@ -125,7 +126,43 @@ int split_command_tail() {
 
 std::uint16_t version() { return found_version; }
 
+namespace {
+
+// The BIOS's count of timer ticks since midnight (int 1Ah, 00h), about 18.2
+// a second, and the days it has rolled over since the program began.
+class TickClock final : public Clock {
+ public:
+  std::int64_t now_ns() override {
+    std::uint16_t high = 0;
+    std::uint16_t low = 0;
+    std::uint8_t rolled = 0;
+    asm volatile("int $0x1a" : "=c"(high), "=d"(low), "=a"(rolled) : "a"(0) : "cc");
+    if ((rolled & 0xff) != 0) ++days_;
+    const std::int64_t ticks = static_cast<std::int64_t>(high) << 16 | low;
+    return (days_ * kTicksADay + ticks) * kTickNs;
+  }
+  // DOS runs one program at a time, so nothing else could end a pause
+  // early: it waits for the ticks to pass.
+  void pause(std::int64_t ns) override {
+    const std::int64_t until = now_ns() + ns;
+    while (now_ns() < until) {
+    }
+  }
+
+ private:
+  static constexpr std::int64_t kTickNs = 54'925'494;
+  static constexpr std::int64_t kTicksADay = 0x1800b0;
+  std::int64_t days_ = 0;
+};
+
+}  // namespace
+
 }  // namespace msdos
+
+Clock& native_clock() {
+  static msdos::TickClock clock;
+  return clock;
+}
 
 void start_process() {}
 

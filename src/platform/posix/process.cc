@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
+#include "platform/clock.h"
 #include "platform/posix/streams.h"
 
 namespace gpa {
@@ -80,6 +83,29 @@ HeldInterruptions::~HeldInterruptions() {
   held = held - 1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   if (held == 0 && held_signal != 0) end_as_by_default(held_signal);
+}
+
+namespace {
+
+class MonotonicClock final : public Clock {
+ public:
+  std::int64_t now_ns() override {
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  }
+  void pause(std::int64_t ns) override {
+    const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
+                        static_cast<long>(ns % 1'000'000'000)};
+    ::nanosleep(&wait, nullptr);
+  }
+};
+
+}  // namespace
+
+Clock& native_clock() {
+  static MonotonicClock clock;
+  return clock;
 }
 
 ByteSource& standard_input() {

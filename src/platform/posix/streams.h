@@ -36,10 +36,10 @@ class FdByteSink final : public ByteSink {
 // Reads into `buffer` from `fd`, retrying an interrupted call and waiting
 // out "try again": how many bytes, 0 at the end or on an error.
 std::size_t read_fd(int fd, char* buffer, std::size_t size);
-// Writes all of `bytes` to `fd` the same way: how many were written. With a
-// `wait_ms` of 0 or more, a descriptor that keeps saying "try again" is
-// waited for that long in all, counted from its first "try again"; then the
-// write ends with what was taken by then.
-std::size_t write_fd(int fd, std::string_view bytes, int wait_ms = -1);
+// Writes all of `bytes` to `fd` the same way: how many were written. A
+// descriptor that says "try again" is waited for, unless `busy` is given:
+// then the write ends there, with what was taken by then, and `busy` says
+// so (false when the write ended otherwise).
+std::size_t write_fd(int fd, std::string_view bytes, bool* busy = nullptr);
 
 }  // namespace gpa

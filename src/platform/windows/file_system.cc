@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <bit>
+#include <optional>
 
 #include "platform/windows/streams.h"
 
@@ -17,7 +18,7 @@ namespace {
 // lost at its last close. Option F's hold on HOURS (to_delete) shares the
 // deletion alone, and asks for it: while it is open no other open of HOURS
 // but another to_delete is let in, and none of them may be open when it is
-// made. An open that another keeps out is tried again, as a lock is.
+// made. An open that another keeps out is busy, for the caller to try again.
 constexpr DWORD kShareData = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kShareAll = kShareData | FILE_SHARE_DELETE;
 
@@ -67,25 +68,12 @@ bool ordinary_file(HANDLE file) {
 // program's reading or writing of the file, only another lock of it.
 constexpr DWORD kLockAtHigh = 0x7fffffff;
 
-// Calls `attempt` (true when done) until it is done or fails for another
-// reason than a sharing violation, for at most `wait_ms`: false when another
-// program's open kept it out all the time.
-template <typename Attempt>
-bool while_shared(ULONGLONG wait_ms, Attempt attempt) {
-  if (attempt() || ::GetLastError() != ERROR_SHARING_VIOLATION) return true;
-  const ULONGLONG start = ::GetTickCount64();
-  do {
-    ::Sleep(1);
-    if (attempt() || ::GetLastError() != ERROR_SHARING_VIOLATION) return true;
-  } while (::GetTickCount64() - start < wait_ms);
-  return false;
-}
-
 // Whether `name` gives the open `file` now: the same volume and file number.
-// A file waiting for its deletion opens under no name.
-bool still_named(HANDLE file, const char* name) {
+// A file waiting for its deletion opens under no name. Nothing when the open
+// file cannot tell.
+std::optional<bool> gives(const char* name, HANDLE file) {
   BY_HANDLE_FILE_INFORMATION locked;
-  if (!::GetFileInformationByHandle(file, &locked)) return true;
+  if (!::GetFileInformationByHandle(file, &locked)) return std::nullopt;
   const HANDLE named = ::CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
@@ -98,6 +86,8 @@ bool still_named(HANDLE file, const char* name) {
   return same;
 }
 
+// Tries once to take the lock (`how`: LOCKFILE_EXCLUSIVE_LOCK, or 0 for a
+// shared one): true when had, false with the system's error otherwise.
 bool try_lock(HANDLE file, DWORD how, DWORD& error) {
   OVERLAPPED at{};
   at.OffsetHigh = kLockAtHigh;
@@ -123,26 +113,21 @@ bool cut_to(HANDLE file, std::uint64_t length) {
 class WindowsFileSystem final : public FileSystem {
  public:
   // OPEN_ALWAYS tells whether the file was there.
-  FileHandle open(const char* name, data_file_mode mode, bool* created) override {
+  Opened open(const char* name, data_file_mode mode, bool tell_created) override {
     const OpenRequest asked = request(mode);
-    HANDLE file = INVALID_HANDLE_VALUE;
-    while_shared(wait_ms(), [&] {
-      file = ::CreateFileA(name, asked.access, asked.share, nullptr, asked.disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-      return file != INVALID_HANDLE_VALUE;
-    });
-    if (file == INVALID_HANDLE_VALUE) return kNoFile;
-    if (created != nullptr) {
-      *created = asked.disposition == OPEN_ALWAYS && ::GetLastError() != ERROR_ALREADY_EXISTS;
-    }
+    const HANDLE file = ::CreateFileA(name, asked.access, asked.share, nullptr, asked.disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {.busy = ::GetLastError() == ERROR_SHARING_VIOLATION};
+    const bool created = tell_created && asked.disposition == OPEN_ALWAYS &&
+                         ::GetLastError() != ERROR_ALREADY_EXISTS;
     // A directory never opens without backup semantics; a device or a pipe
     // does, and is no data file to read. For writing it is taken, as on
     // other systems.
     if (reads(mode) && !ordinary_file(file)) {
       ::CloseHandle(file);
-      return kNoFile;
+      return {};
     }
-    return file_handle(file);
+    return {.file = file_handle(file), .created = created};
   }
 
   std::size_t read(FileHandle file, char* buffer, std::size_t size) override {
@@ -152,8 +137,8 @@ class WindowsFileSystem final : public FileSystem {
   // Named pipes live in a namespace of their own here, not in a folder, so
   // a data file takes its bytes as its disk or share does: the write is not
   // bounded as on POSIX.
-  std::size_t write(FileHandle file, std::string_view bytes) override {
-    return write_handle(handle_of(file), bytes);
+  Written write(FileHandle file, std::string_view bytes) override {
+    return {.bytes = write_handle(handle_of(file), bytes)};
   }
 
   // After a write through an append handle the file pointer stands where
@@ -183,6 +168,10 @@ class WindowsFileSystem final : public FileSystem {
     return static_cast<std::uint64_t>(size.QuadPart);
   }
 
+  std::optional<bool> names(const char* name, FileHandle file) override {
+    return gives(name, handle_of(file));
+  }
+
   // A deleted file keeps its name while any handle to it is open, marked as
   // waiting for deletion, or (under wine) stays under its name with no mark
   // at all; a symbolic link of the name may point elsewhere now. The opens of
@@ -209,36 +198,22 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   // A directory of the name stays, and the system refuses a read-only file.
-  // A file that another open of this program holds is waited for.
+  // A file that another open holds is busy.
   Removal remove(const char* name) override {
-    bool deleted = false;
-    if (!while_shared(wait_ms(), [&] { return deleted = ::DeleteFileA(name) != 0; }))
-      return Removal::busy;
-    return deleted ? Removal::done : Removal::refused;
+    if (::DeleteFileA(name)) return Removal::done;
+    return ::GetLastError() == ERROR_SHARING_VIOLATION ? Removal::busy : Removal::refused;
   }
 
  private:
-  // The lock's wait in milliseconds: also that of an open or a deletion that
-  // another program's open keeps out.
-  ULONGLONG wait_ms() const { return static_cast<ULONGLONG>(lock_wait_ns() / 1'000'000); }
-
-  // Takes the lock (`how`: LOCKFILE_EXCLUSIVE_LOCK, or 0 for a shared one),
-  // waiting while another program holds it, then asks whether `name` still
-  // gives the file.
+  // Tries once to take the lock (`how`: LOCKFILE_EXCLUSIVE_LOCK, or 0 for a
+  // shared one), then asks whether `name` still gives the file.
   Lock lock_as(HANDLE handle, const char* name, DWORD how) {
     DWORD error = 0;
-    bool locked = try_lock(handle, how, error);
-    if (!locked && error == ERROR_LOCK_VIOLATION) {
-      const ULONGLONG start = ::GetTickCount64();
-      do {
-        ::Sleep(1);
-        locked = try_lock(handle, how, error);
-      } while (!locked && error == ERROR_LOCK_VIOLATION && ::GetTickCount64() - start < wait_ms());
-      if (!locked && error == ERROR_LOCK_VIOLATION) return Lock::busy;
+    if (!try_lock(handle, how, error)) {
+      return error == ERROR_LOCK_VIOLATION ? Lock::busy : Lock::unsupported;
     }
-    if (!locked) return Lock::unsupported;
     locked_ = handle;
-    return still_named(handle, name) ? Lock::held : Lock::deleted;
+    return gives(name, handle).value_or(true) ? Lock::held : Lock::deleted;
   }
 
   // The handle that holds this program's lock: the program holds one lock at

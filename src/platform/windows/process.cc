@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/line_end_sink.h"
 #include "platform/windows/streams.h"
 
@@ -64,6 +66,42 @@ HeldInterruptions::HeldInterruptions() {
 
 HeldInterruptions::~HeldInterruptions() {
   if (held.fetch_sub(1) == 1 && interrupted.load()) end_interrupted();
+}
+
+namespace {
+
+// The performance counter, which never goes back, and Sleep, which pauses
+// for whole milliseconds: a pause shorter than one takes one.
+class PerformanceClock final : public Clock {
+ public:
+  std::int64_t now_ns() override {
+    LARGE_INTEGER count;
+    ::QueryPerformanceCounter(&count);
+    const std::int64_t ticks = count.QuadPart;
+    const std::int64_t per_second = frequency();
+    return ticks / per_second * 1'000'000'000 + ticks % per_second * 1'000'000'000 / per_second;
+  }
+  void pause(std::int64_t ns) override {
+    const std::int64_t ms = (ns + 999'999) / 1'000'000;
+    ::Sleep(static_cast<DWORD>(ms < 1 ? 1 : ms));
+  }
+
+ private:
+  static std::int64_t frequency() {
+    static const std::int64_t per_second = [] {
+      LARGE_INTEGER frequency;
+      ::QueryPerformanceFrequency(&frequency);
+      return frequency.QuadPart;
+    }();
+    return per_second;
+  }
+};
+
+}  // namespace
+
+Clock& native_clock() {
+  static PerformanceClock clock;
+  return clock;
 }
 
 ByteSource& standard_input() {

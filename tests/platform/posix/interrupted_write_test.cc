@@ -1,7 +1,9 @@
 // A write that a signal interrupts is finished, by the console's sink on a
-// pipe and by the file system on a named pipe: a signal handler installed
-// without SA_RESTART makes a blocked write return early (with part of the
-// bytes, or with EINTR when it had written none), and the rest must follow.
+// pipe and by a data file's stream on a named pipe (the file system answers
+// busy at once there, and the stream's wait tries again): a signal handler
+// installed without SA_RESTART makes a blocked write return early (with part
+// of the bytes, or with EINTR when it had written none), and the rest must
+// follow.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -16,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/file_system.h"
 #include "platform/posix/streams.h"
+#include "records/data_file.h"
 #include "support/stream_checks.h"
 #include "support/temp_dir.h"
 
@@ -114,27 +116,37 @@ TEST_F(InterruptedWrite, TheConsoleSinkFinishesIt) {
   EXPECT_TRUE(got == filled + text) << "the pipe received " << got.size() << " bytes";
 }
 
-// The data files' descriptors stay set not to block, so there the write
+// The data files' descriptors stay set not to block, so there the stream
 // waits for room and the signals interrupt that wait.
-TEST_F(InterruptedWrite, TheFileSystemFinishesIt) {
+TEST_F(InterruptedWrite, ADataFileStreamFinishesIt) {
   InterruptingSignal signal;
   ASSERT_EQ(0, ::mkfifo("GPTS", 0666));
   const int reading = ::open("GPTS", O_RDONLY | O_NONBLOCK);
   ASSERT_LE(0, reading);
-  FileSystem& files = native_file_system();
-  const FileHandle file = files.open("GPTS", data_file_mode::append);
-  ASSERT_NE(kNoFile, file);
-  const std::string filled = fill(static_cast<int>(file));
+  std::string filled;
+  bool whole = false;
   const std::string text = numbered_text(kText);
-  signals_caught = 0;
   std::string got;
-  std::thread reader([&, writer = ::pthread_self()] { got = read_slowly(reading, writer); });
-  const std::size_t put = files.write(file, text);
-  files.close(file);
-  reader.join();
+  {
+    DataFileStream file("GPTS", data_file_mode::append);
+    ASSERT_FALSE(file.failed());
+    // Filled through a descriptor of its own: the stream's file is the pipe.
+    const int writing = ::open("GPTS", O_WRONLY | O_NONBLOCK);
+    ASSERT_LE(0, writing);
+    filled = fill(writing);
+    ::close(writing);
+    signals_caught = 0;
+    std::thread reader([&, writer = ::pthread_self()] { got = read_slowly(reading, writer); });
+    for (std::size_t at = 0; at < text.size(); at += DataFileStream::kBufferSize) {
+      file.write(std::string_view(text).substr(at, DataFileStream::kBufferSize));
+    }
+    whole = file.flush();
+    close_data_file(file);
+    reader.join();
+  }
   ::close(reading);
   EXPECT_GT(signals_caught.load(), 0);
-  EXPECT_EQ(text.size(), put);
+  EXPECT_TRUE(whole);
   EXPECT_TRUE(got == filled + text) << "the pipe received " << got.size() << " bytes";
 }
 

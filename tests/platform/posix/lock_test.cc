@@ -1,8 +1,8 @@
 // The lock of the operating system's file system against another process
-// that really holds it: the wait is bounded by the file system's wait, which
-// a test may shorten, and counted in 64 bits; the pause between two tries
-// grows; and whether the file still has its name is asked once the lock is
-// had, not before the wait.
+// that really holds it: a try answers busy at once, the wait above it by the
+// real clock lasts at least its bound and takes a lock let go meanwhile, and
+// whether the file still has its name is asked once the lock is had, not
+// before the wait.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -23,17 +23,17 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <optional>
-#include <string>
 
+#include "console/world.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
+#include "records/hours_lock.h"
 #include "support/temp_dir.h"
 
 namespace gpa::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 // Waits up to `ms` milliseconds for `fd` to be readable or closed.
 void wait_on(int fd, int ms) {
@@ -83,95 +83,81 @@ class LockHolder {
   bool holding_ = false;
 };
 
-// How often this thread has given up the processor of its own accord: once
-// for every pause between two tries at a lock. Nothing where the system does
-// not tell.
-std::optional<long> voluntary_switches() {
-  std::ifstream status("/proc/thread-self/status");
-  for (std::string line; std::getline(status, line);) {
-    const std::string key = "voluntary_ctxt_switches:";
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  }
-  return std::nullopt;
-}
-
-// Sets the native file system's wait for as long as this lives.
-class LockWait {
- public:
-  explicit LockWait(std::int64_t ns) : previous_(native_file_system().lock_wait_ns()) {
-    native_file_system().set_lock_wait_ns(ns);
-  }
-  ~LockWait() { native_file_system().set_lock_wait_ns(previous_); }
-  LockWait(const LockWait&) = delete;
-  LockWait& operator=(const LockWait&) = delete;
-
- private:
-  std::int64_t previous_;
-};
-
 using NativeLock = InTempDir;
 
-TEST_F(NativeLock, WaitsTenSecondsUnlessTold) {
-  EXPECT_EQ(10'000'000'000, native_file_system().lock_wait_ns());
+// The file system tries once: a lock that another process holds is busy at
+// once, also for a shared lock, and had once the holder lets go.
+TEST_F(NativeLock, ALockHeldElsewhereIsBusyAtOnce) {
+  FileSystem& files = native_file_system();
+  const FileHandle file = files.open("HOURS", data_file_mode::append).file;
+  ASSERT_NE(kNoFile, file);
+  {
+    const LockHolder holder("HOURS", 60'000, false);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(FileSystem::Lock::busy, files.lock(file, "HOURS"));
+    EXPECT_EQ(FileSystem::Lock::busy, files.lock_shared(file, "HOURS"));
+  }  // the holder lets go and ends
+  EXPECT_EQ(FileSystem::Lock::held, files.lock(file, "HOURS"));
+  files.close(file);
 }
 
-// A bound beyond 2^32 nanoseconds (4.29 s), which a wait counted in 32 bits
-// never reaches (it would wait until the holder let go, and get the lock);
-// the holder holds the lock for longer than that.
-TEST_F(NativeLock, ALockHeldElsewhereIsWaitedForUpToTheBoundAndNoLonger) {
-  constexpr std::int64_t kBoundNs = 4'500'000'000;
-  const LockWait wait(kBoundNs);
-  FileSystem& files = native_file_system();
-  const LockHolder holder("HOURS", 12'000, false);
+// The wait above the file system, against a real holder, by the real clock:
+// an addition's lock of HOURS waits at least its bound for a holder that
+// keeps the lock, and gets the lock once a holder lets go within it.
+TEST_F(NativeLock, TheWaitOutlastsNoBoundAndTakesALockLetGo) {
+  constexpr std::int64_t kBoundNs = 300'000'000;
+  const UseWorld world({nullptr, nullptr, &native_file_system(), &native_clock(), kBoundNs});
+  {
+    const LockHolder holder("HOURS", 60'000, false);
+    ASSERT_TRUE(holder.holding());
+    LockedFiles locked;
+    const Steady::time_point start = Steady::now();
+    EXPECT_EQ(HoursLock::busy, lock_hours(locked, LockedFiles::hours_and_points));
+    EXPECT_GE(Steady::now() - start, std::chrono::nanoseconds(kBoundNs)) << "gave up early";
+  }
+  const UseWorld longer({nullptr, nullptr, &native_file_system(), &native_clock(), kWaitNs});
+  const LockHolder holder("HOURS", 200, false);
   ASSERT_TRUE(holder.holding());
-  const FileHandle file = files.open("HOURS", data_file_mode::append);
-  ASSERT_NE(kNoFile, file);
-
-  const std::optional<long> switches_before = voluntary_switches();
-  const Clock::time_point start = Clock::now();
-  const FileSystem::Lock got = files.lock(file, "HOURS");
-  const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-  const std::optional<long> switches_after = voluntary_switches();
-  files.close(file);
-
-  EXPECT_EQ(FileSystem::Lock::busy, got);
-  EXPECT_GE(waited.count(), kBoundNs);
-  EXPECT_LT(waited.count(), kBoundNs + 1'000'000'000) << "waited past the bound";
-  if (!switches_before || !switches_after) GTEST_SKIP() << "the system counts no pauses";
-  // Pauses that grow from 50 microseconds to 2 milliseconds take about 2,250
-  // tries in 4.5 seconds; pauses that stayed at the first would take tens of
-  // thousands.
-  const long tries = *switches_after - *switches_before;
-  EXPECT_LT(tries, 4'000) << "the pause between tries does not grow";
-  EXPECT_GT(tries, 1'000) << "the pause between tries grows past its longest";
+  LockedFiles locked;
+  const Steady::time_point start = Steady::now();
+  EXPECT_EQ(HoursLock::held, lock_hours(locked, LockedFiles::hours_and_points));
+  EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(150)) << "not waited for";
 }
 
 // The holder deletes HOURS while this process waits, then lets go: the lock
 // is had on a file that has lost its name, which only a look made after the
-// wait can tell.
+// wait can tell; the addition's lock then opens HOURS again by its name.
 TEST_F(NativeLock, AFileDeletedDuringTheWaitIsToldOnceTheLockIsHad) {
-  const LockWait wait(5'000'000'000);
   FileSystem& files = native_file_system();
   for (const bool deleted : {true, false}) {
     SCOPED_TRACE(deleted ? "deleted before the holder lets go" : "kept");
-    const LockHolder holder("HOURS", 300, deleted);
-    ASSERT_TRUE(holder.holding());
-    const FileHandle file = files.open("HOURS", data_file_mode::append);
-    ASSERT_NE(kNoFile, file);
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held,
-              files.lock(file, "HOURS"));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250)) << "not waited for";
-    files.close(file);
+    {
+      const LockHolder holder("HOURS", 300, deleted);
+      ASSERT_TRUE(holder.holding());
+      const FileHandle file = files.open("HOURS", data_file_mode::append).file;
+      ASSERT_NE(kNoFile, file);
+      FileSystem::Lock got = files.lock(file, "HOURS");
+      while (got == FileSystem::Lock::busy) got = files.lock(file, "HOURS");
+      EXPECT_EQ(deleted ? FileSystem::Lock::deleted : FileSystem::Lock::held, got);
+      files.close(file);
+    }
+    {
+      const LockHolder holder("HOURS", 300, deleted);
+      ASSERT_TRUE(holder.holding());
+      LockedFiles locked;
+      ASSERT_EQ(HoursLock::held, lock_hours(locked, LockedFiles::hours_only));
+      EXPECT_EQ(true, locked.hours->is_named("HOURS")) << "the HOURS the name gives now";
+    }
     files.remove("HOURS");
   }
 }
 
 #if defined(__linux__) && defined(__NR_statx)
 // In a process whose statx the system refuses (as a seccomp filter of a
-// container may, with EPERM), a file deleted after its open is told by
-// fstat's count of names.
-TEST_F(NativeLock, WhereStatxIsRefusedTheCountOfNamesComesFromFstat) {
+// container may, with EPERM), the same check by fstat and stat: a HOURS that
+// keeps a second name, deleted after its open, is told deleted (its count of
+// names alone would not tell it).
+TEST_F(NativeLock, WhereStatxIsRefusedTheFileNumbersComeFromStat) {
   const pid_t child = ::fork();
   ASSERT_LE(0, child);
   if (child == 0) {
@@ -187,8 +173,12 @@ TEST_F(NativeLock, WhereStatxIsRefusedTheCountOfNamesComesFromFstat) {
       ::_exit(3);
     }
     FileSystem& files = native_file_system();
-    const FileHandle file = files.open("HOURS", data_file_mode::append);
-    if (file == kNoFile || files.remove("HOURS") != FileSystem::Removal::done) ::_exit(4);
+    const FileHandle file = files.open("HOURS", data_file_mode::append).file;
+    if (file == kNoFile || ::link("HOURS", "BACKUP") != 0 ||
+        files.lock(file, "HOURS") != FileSystem::Lock::held ||
+        files.remove("HOURS") != FileSystem::Removal::done) {
+      ::_exit(4);
+    }
     struct stat status;
     if (::fstat(static_cast<int>(file), &status) != 0) ::_exit(5);
     const FileSystem::Lock got = files.lock(file, "HOURS");

@@ -1,8 +1,8 @@
 // A write to a descriptor that takes nothing, such as a named pipe whose
-// reader stops reading: with a bound, write_fd gives up after it and tells
-// what was taken; a reader that goes on reading within the bound gets all.
-// The data files' writes have the lock's bound (the end-to-end test of the
-// stalled GPTS waits it out); the console's have none.
+// reader stops reading: for a data file, write_fd answers at once with what
+// was taken and that the descriptor is busy (the wait rule above bounds it;
+// the end-to-end test of the stalled GPTS waits it out); for the console it
+// waits until the reader goes on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,7 +18,6 @@
 namespace gpa::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // A pipe set not to block at its writing end, as a data file's descriptor
@@ -55,7 +54,7 @@ struct FullPipe {
   std::size_t filled = 0;
 };
 
-TEST(StalledWrite, GivesUpAfterItsBoundWithWhatWasTaken) {
+TEST(StalledWrite, AnswersBusyAtOnceWithWhatWasTaken) {
   const struct {
     const char* name;
     std::size_t room;   // what the reader read before the write
@@ -71,28 +70,28 @@ TEST(StalledWrite, GivesUpAfterItsBoundWithWhatWasTaken) {
     ASSERT_GT(pipe.filled, 0u);
     pipe.read(c.room);
     const std::string text = numbered_text(c.write);
-    const Clock::time_point start = Clock::now();
-    const std::size_t put = write_fd(pipe.ends[1], text, 200);
-    const auto waited = Clock::now() - start;
-    EXPECT_EQ(c.room, put);
-    EXPECT_GE(waited, milliseconds(200));
-    EXPECT_LT(waited, milliseconds(5000));
+    bool busy = false;
+    EXPECT_EQ(c.room, write_fd(pipe.ends[1], text, &busy));
+    EXPECT_TRUE(busy);
   }
+  // A write that the descriptor takes whole is not busy.
+  FullPipe pipe;
+  pipe.read(pipe.filled);
+  bool busy = true;
+  EXPECT_EQ(3u, write_fd(pipe.ends[1], "3 \n", &busy));
+  EXPECT_FALSE(busy);
 }
 
-TEST(StalledWrite, AReaderThatGoesOnWithinTheBoundGetsEverything) {
-  for (const int bound : {5000, -1}) {
-    SCOPED_TRACE(bound < 0 ? "no bound, as the console" : "a bound of 5 s");
-    FullPipe pipe;
-    ASSERT_GT(pipe.filled, 0u);
-    const std::string text = numbered_text(3 * 4096);
-    std::thread reader([&] {
-      std::this_thread::sleep_for(milliseconds(300));
-      pipe.read(pipe.filled + text.size());
-    });
-    EXPECT_EQ(text.size(), write_fd(pipe.ends[1], text, bound));
-    reader.join();
-  }
+TEST(StalledWrite, TheConsoleWaitsForAReaderThatGoesOn) {
+  FullPipe pipe;
+  ASSERT_GT(pipe.filled, 0u);
+  const std::string text = numbered_text(3 * 4096);
+  std::thread reader([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    pipe.read(pipe.filled + text.size());
+  });
+  EXPECT_EQ(text.size(), write_fd(pipe.ends[1], text));
+  reader.join();
 }
 
 }  // namespace
