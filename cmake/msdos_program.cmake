@@ -11,10 +11,11 @@ list(APPEND platform_sources
 # the console's buffer and the keyboard's block (src/platform/buffer_sizes.h)
 # are 4 KiB each, in every file. And code made small whatever the build type
 # (after the build type's own -O, so that it counts), optimised over the
-# whole program at the link. Partial inlining copies the start of a
-# function into its callers, which makes the program larger.
+# whole program at the link, without a frame pointer. Partial inlining
+# copies the start of a function into its callers, which makes the program
+# larger.
 add_compile_definitions(GPA_CONSOLE_BUFFER_SIZE=4096 GPA_KEYBOARD_BLOCK_SIZE=4096)
-set(gpa_msdos_optimisation -Os -flto -fno-partial-inlining)
+set(gpa_msdos_optimisation -Os -flto -fomit-frame-pointer -fno-partial-inlining)
 add_compile_options(${gpa_msdos_optimisation})
 
 # Links `target` with the linker script that writes the MZ header, and copies

@@ -34,7 +34,7 @@ FileHandle open_existing(const char* name, std::uint16_t access, std::uint16_t& 
   Registers r;
   r.ax = static_cast<std::uint16_t>(0x3d00 | access);
   r.dx = offset_of(name);
-  r = call_dos(r);
+  call_dos(r);
   error = r.carry ? r.ax : 0;
   return r.carry ? kNoFile : r.ax;
 }
@@ -45,7 +45,7 @@ FileHandle create_new(const char* name) {
   Registers r;
   r.ax = 0x5b00;
   r.dx = offset_of(name);
-  r = call_dos(r);
+  call_dos(r);
   return r.carry ? kNoFile : r.ax;
 }
 
@@ -62,7 +62,7 @@ FileHandle open_file(const char* name, std::uint16_t access, bool create, bool& 
     r.cx = 0;                                            // a new file's attributes: none
     r.dx = create ? 0x11 : 0x01;                         // open; create when missing
     r.si = offset_of(name);
-    r = call_dos(r);
+    call_dos(r);
     if (!r.carry) {
       created = r.cx == 2;  // what 6Ch did: 1 opened, 2 created, 3 replaced
       return r.ax;
@@ -84,7 +84,7 @@ FileHandle create_or_cut(const char* name) {
   r.ax = 0x3c00;
   r.cx = 0;  // no attributes: an ordinary file
   r.dx = offset_of(name);
-  r = call_dos(r);
+  call_dos(r);
   return r.carry ? kNoFile : r.ax;
 }
 
@@ -92,7 +92,8 @@ bool remove_file(const char* name) {
   Registers r;
   r.ax = 0x4100;
   r.dx = offset_of(name);
-  return !call_dos(r).carry;
+  call_dos(r);
+  return !r.carry;
 }
 
 // Moves the file's offset: `how` 0 from the start, 1 from the current offset,
@@ -103,7 +104,7 @@ std::optional<std::uint32_t> seek(FileHandle file, std::uint8_t how, std::uint32
   r.bx = handle_of(file);
   r.cx = static_cast<std::uint16_t>(distance >> 16);
   r.dx = static_cast<std::uint16_t>(distance);
-  r = call_dos(r);
+  call_dos(r);
   if (r.carry) return std::nullopt;
   return static_cast<std::uint32_t>(r.dx) << 16 | r.ax;
 }
@@ -114,7 +115,8 @@ bool cut_at_offset(FileHandle file) {
   r.ax = 0x4000;
   r.bx = handle_of(file);
   r.cx = 0;
-  return !call_dos(r).carry;
+  call_dos(r);
+  return !r.carry;
 }
 
 // Whether `file` is a device (the console, NUL, a printer) rather than a file
@@ -123,7 +125,7 @@ bool is_device(FileHandle file) {
   Registers r;
   r.ax = 0x4400;
   r.bx = handle_of(file);
-  r = call_dos(r);
+  call_dos(r);
   return r.carry || (r.dx & 0x80) != 0;
 }
 
@@ -131,7 +133,8 @@ bool close_handle(FileHandle file) {
   Registers r;
   r.ax = 0x3e00;
   r.bx = handle_of(file);
-  return !call_dos(r).carry;
+  call_dos(r);
+  return !r.carry;
 }
 
 class MsdosFileSystem final : public FileSystem {
@@ -242,7 +245,7 @@ class MsdosFileSystem final : public FileSystem {
     Registers r;
     r.ax = 0x3600;
     r.dx = 0;  // the current drive, which holds the data files
-    r = call_dos(r);
+    call_dos(r);
     if (r.ax == 0xffff || r.ax == 0 || r.cx == 0) return growths.size();
     const std::uint32_t cluster = static_cast<std::uint32_t>(r.ax) * r.cx;
     std::uint32_t free_clusters = r.bx;
@@ -310,7 +313,8 @@ class MsdosFileSystem final : public FileSystem {
       r.ax = 0x4600;
       r.bx = handle_of(fresh);
       r.cx = handle_of(file);
-      const bool moved = !call_dos(r).carry;
+      call_dos(r);
+      const bool moved = !r.carry;
       close_handle(fresh);
       if (!moved) return false;
     }
