@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "platform/msdos/dos.h"
-#include "platform/msdos/msdos.h"
 #include "platform/msdos/streams.h"
 
 namespace gpa {
@@ -18,10 +17,8 @@ using msdos::call_dos;
 using msdos::offset_of;
 using msdos::Registers;
 
-// DOS's error code for a file that does not exist, and for a function that
-// this DOS does not have.
+// DOS's error code for a file that does not exist.
 constexpr std::uint16_t kFileNotFound = 2;
-constexpr std::uint16_t kNoSuchFunction = 1;
 
 // The access codes of an open: read only, write only.
 constexpr std::uint16_t kRead = 0;
@@ -49,29 +46,27 @@ FileHandle create_new(const char* name) {
   return r.carry ? kNoFile : r.ax;
 }
 
+// Whether DOS finds anything of the name `name`: a file, a directory, a
+// volume label (43h, which reads its attributes).
+bool name_exists(const char* name) {
+  Registers r;
+  r.ax = 0x4300;
+  r.dx = offset_of(name);
+  call_dos(r);
+  return !r.carry;
+}
+
 // Opens `name` and, when `create` says so, makes it first if it is missing;
-// `created` tells whether it did. DOS 4 and later do it in one call (6Ch,
-// its critical errors reported as failures); an earlier DOS opens and, when
-// the file is not there, creates it.
+// `created` tells whether it did. The file is opened as it exists (3Dh),
+// and made (5Bh) only when DOS finds no file of the name and nothing else
+// of it either: a directory of the name refuses the open, and is never
+// created over. (DOSBox's 5Bh, and its open-or-create 6Ch, make a file
+// beside a directory of the same name.)
 FileHandle open_file(const char* name, std::uint16_t access, bool create, bool& created) {
   created = false;
-  if (msdos::version() >= 0x0400) {
-    Registers r;
-    r.ax = 0x6c00;
-    r.bx = static_cast<std::uint16_t>(0x2000 | access);  // no int 24h for this call
-    r.cx = 0;                                            // a new file's attributes: none
-    r.dx = create ? 0x11 : 0x01;                         // open; create when missing
-    r.si = offset_of(name);
-    call_dos(r);
-    if (!r.carry) {
-      created = r.cx == 2;  // what 6Ch did: 1 opened, 2 created, 3 replaced
-      return r.ax;
-    }
-    if (r.ax != kNoSuchFunction) return kNoFile;
-  }
   std::uint16_t error = 0;
   const FileHandle file = open_existing(name, access, error);
-  if (file != kNoFile || !create || error != kFileNotFound) return file;
+  if (file != kNoFile || !create || error != kFileNotFound || name_exists(name)) return file;
   const FileHandle made = create_new(name);
   created = made != kNoFile;
   return made;

@@ -36,8 +36,6 @@ namespace gpa {
 namespace msdos {
 namespace {
 
-std::uint16_t found_version = 0;
-
 // Writes a text that ends in '$' with the one call that every DOS has (09h).
 void say(const char* text) {
   Registers r;
@@ -122,12 +120,6 @@ int split_command_tail() {
   return count;
 }
 
-}  // namespace
-
-std::uint16_t version() { return found_version; }
-
-namespace {
-
 // The BIOS's count of timer ticks since midnight (int 1Ah, 00h), about 18.2
 // a second, and the days it has rolled over since the program began.
 class TickClock final : public Clock {
@@ -196,8 +188,7 @@ HeldInterruptions::~HeldInterruptions() {
 // (which has no failing of a critical error) gets one line and exit status 0.
 void msdos_start() {
   using namespace gpa::msdos;
-  found_version = dos_version();
-  if (found_version < 0x0300) {
+  if (dos_version() < 0x0300) {
     say("GPA needs MS-DOS 3.0 or later.\r\n$");
     msdos_end_by_prefix();
   }

@@ -3,9 +3,9 @@
 # versions that DOSBox reports with VER SET (tests/support/dosbox_launcher).
 #
 # Under DOS 2.11 the program refuses to start with one line and exit status
-# 0, and makes no file. Under DOS 3.30, which has no extended open (6Ch), a
-# session of every option shows the same screen (CR LF read as LF) and leaves
-# the same files as GPA, this system's build.
+# 0, and makes no file. Under DOS 3.30, the oldest it runs on, a session of
+# every option shows the same screen (CR LF read as LF) and leaves the same
+# files as GPA, this system's build.
 #
 # Needs dosbox.
 source "$(dirname "$0")/preamble.sh"
