@@ -46,15 +46,18 @@ FileHandle create_new(const char* name) {
   return r.carry ? kNoFile : r.ax;
 }
 
-// Whether DOS finds anything of the name `name`: a file, a directory, a
-// volume label (43h, which reads its attributes).
-bool name_exists(const char* name) {
+// Makes the call `ax` with DS:DX at `name`: whether it succeeded.
+bool call_on_name(std::uint16_t ax, const char* name) {
   Registers r;
-  r.ax = 0x4300;
+  r.ax = ax;
   r.dx = offset_of(name);
   call_dos(r);
   return !r.carry;
 }
+
+// Whether DOS finds anything of the name `name`: a file, a directory, a
+// volume label (43h, which reads its attributes).
+bool name_exists(const char* name) { return call_on_name(0x4300, name); }
 
 // Opens `name` and, when `create` says so, makes it first if it is missing;
 // `created` tells whether it did. The file is opened as it exists (3Dh),
@@ -83,13 +86,8 @@ FileHandle create_or_cut(const char* name) {
   return r.carry ? kNoFile : r.ax;
 }
 
-bool remove_file(const char* name) {
-  Registers r;
-  r.ax = 0x4100;
-  r.dx = offset_of(name);
-  call_dos(r);
-  return !r.carry;
-}
+// Deletes the file `name` (41h).
+bool remove_file(const char* name) { return call_on_name(0x4100, name); }
 
 // Moves the file's offset: `how` 0 from the start, 1 from the current offset,
 // 2 from the end. The new offset, or nothing.
