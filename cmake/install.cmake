@@ -33,7 +33,7 @@ if(WIN32)
   # The manual page as text with its examples typed at a Windows console, and
   # the README as README.txt, both with CR LF line ends.
   include(${PROJECT_SOURCE_DIR}/cmake/zip_texts.cmake)
-  gpa_zip_texts(Windows windows gpa.txt README.txt texts)
+  gpa_zip_texts(Windows windows gpa.txt README.txt ${PROJECT_SOURCE_DIR}/README.md texts)
   add_custom_target(windows_texts ALL DEPENDS ${texts})
   install(TARGETS gpa RUNTIME DESTINATION .)
   install(FILES ${texts} DESTINATION .)

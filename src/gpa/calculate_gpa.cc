@@ -1,6 +1,9 @@
 #include "gpa/calculate_gpa.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "console/number_writers.h"
 #include "console/world.h"
@@ -8,6 +11,22 @@
 #include "records/wait.h"
 
 namespace gpa {
+namespace {
+
+// Whether the disk has room for `file` to hold `size` bytes from its start,
+// where the disk tells ahead how much room it has: the file grows by what
+// they have beyond its length now. The whole size is asked for first, which
+// is all that a disk that cannot tell needs, and the length only after it.
+bool has_room_to_hold(DataFileStream& file, std::size_t size) {
+  const FileGrowth whole[] = {{file, size}};
+  if (room_for(whole) == 1) return true;
+  const std::optional<std::uint64_t> length = file.length();
+  if (!length) return false;
+  const FileGrowth beyond[] = {{file, size > *length ? size - *length : 0}};
+  return room_for(beyond) == 1;
+}
+
+}  // namespace
 
 bool calculate_gpa() {
   ConsoleOutput& out = console_output();
@@ -20,9 +39,8 @@ bool calculate_gpa() {
   if (!read_real(keyboard(), hours) || hours < 0) return fail_with("\nInvalid total hours");
 
   const float gpa = grade_points / hours;
-  // No hours (or a quotient beyond single precision) give no GPA. No hours
-  // are told by the hours themselves: 0/0 is a NaN, which DOSBox's x87
-  // compares as if it were a number.
+  // Total hours of zero give no GPA, whatever the total grade points, and
+  // neither does a quotient beyond single precision.
   if (hours == 0 || !std::isfinite(gpa)) return fail_with("\nInvalid total hours");
 
   out.write(
@@ -38,8 +56,9 @@ bool calculate_gpa() {
   }
   const int places = letter - 'A';
 
+  const FixedText text = fixed_text(gpa, places);
   out.write("\nGPA is ");
-  write_fixed(out, gpa, places);
+  out.write(text.view());
   out.write("\n");
 
   // GPA holds one whole GPA text or nothing. It is cut only once this
@@ -49,14 +68,15 @@ bool calculate_gpa() {
   // the console only. On a file system without locks it is cut and written
   // all the same. A GPA that this report made and could not store its text
   // in is deleted again, under the lock: where there was no GPA there stays
-  // none, rather than an empty one.
+  // none, rather than an empty one. Where the disk tells ahead that it has
+  // no room for the text, GPA is not cut either: the report is not saved.
   Wait wait;
   DataFileStream file(kGpaFile, data_file_mode::replace, &wait);
   FileSystem::Lock lock = file.lock();
   while (lock == FileSystem::Lock::busy && wait.pause()) lock = file.lock();
   bool stored = false;
-  if (lock != FileSystem::Lock::busy && file.cut()) {
-    write_fixed(file, gpa, places);
+  if (lock != FileSystem::Lock::busy && has_room_to_hold(file, text.view().size()) && file.cut()) {
+    file.write(text.view());
     stored = file.flush();
     if (!stored) file.cut();
   }

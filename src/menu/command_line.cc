@@ -8,18 +8,18 @@ namespace gpa {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: gpa [--help | --version]\n"
+    "Usage: gpa [-h | --help | --version]\n"
     "\n"
     "gpa keeps a student's course results and works out a grade point average.\n"
     "It shows a menu on standard output and reads the answers typed on standard\n"
     "input. It keeps the records in the files HOURS, GPTS and GPA in the current\n"
     "directory.\n"
     "\n"
-    "  --help     show this text and end\n"
-    "  --version  show the version and end\n"
+    "  -h, --help  show this text and end\n"
+    "  --version   show the version and end\n"
     "\n"
-    "Any other argument is ignored. The manual page tells the rest: man gpa\n"
-    "(on Windows, gpa.txt beside gpa.exe).\n";
+    "Any other argument is ignored. The manual tells the rest: man gpa, or the\n"
+    "text file gpa.txt beside the program.\n";
 
 constexpr std::string_view kVersion = "gpa " GPA_VERSION "\n";
 
@@ -28,7 +28,7 @@ constexpr std::string_view kVersion = "gpa " GPA_VERSION "\n";
 bool answer_command_line(int argc, const char* const* argv, TextOutput& output) {
   if (argc != 2) return false;
   const std::string_view argument = argv[1];
-  if (argument == "--help") {
+  if (argument == "-h" || argument == "--help") {
     output.write(kUsage);
   } else if (argument == "--version") {
     output.write(kVersion);

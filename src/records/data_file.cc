@@ -115,6 +115,11 @@ std::optional<bool> DataFileStream::is_named(const char* name) {
   return files_.names(name, file_);
 }
 
+std::optional<std::uint64_t> DataFileStream::length() {
+  if (file_ == kNoFile) return std::nullopt;
+  return files_.length(file_);
+}
+
 std::size_t room_for(std::span<const FileGrowth> growths) {
   // Two files at most: an addition's records.
   constexpr std::size_t kMost = 2;

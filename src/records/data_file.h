@@ -83,6 +83,10 @@ class DataFileStream final : public InputStream, public TextOutput {
   // Whether `name` gives this stream's file now (FileSystem::names): nothing
   // when that cannot be told, and on a failed stream.
   std::optional<bool> is_named(const char* name);
+  // How long the file is now, what is buffered not counted
+  // (FileSystem::length): nothing when the file cannot tell, and on a failed
+  // stream.
+  std::optional<std::uint64_t> length();
   // Whether the open made the file (known in replace mode only).
   bool created() const { return created_; }
 

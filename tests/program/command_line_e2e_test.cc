@@ -1,4 +1,4 @@
-// The built program's command line, end to end: --help and --version are
+// The built program's command line, end to end: -h, --help and --version are
 // answered on standard output without a dialogue and without touching a
 // file; every other command line is ignored and the dialogue runs as ever.
 #include <gtest/gtest.h>
@@ -17,18 +17,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
-    "Usage: gpa [--help | --version]\n"
+    "Usage: gpa [-h | --help | --version]\n"
     "\n"
     "gpa keeps a student's course results and works out a grade point average.\n"
     "It shows a menu on standard output and reads the answers typed on standard\n"
     "input. It keeps the records in the files HOURS, GPTS and GPA in the current\n"
     "directory.\n"
     "\n"
-    "  --help     show this text and end\n"
-    "  --version  show the version and end\n"
+    "  -h, --help  show this text and end\n"
+    "  --version   show the version and end\n"
     "\n"
-    "Any other argument is ignored. The manual page tells the rest: man gpa\n"
-    "(on Windows, gpa.txt beside gpa.exe).\n";
+    "Any other argument is ignored. The manual tells the rest: man gpa, or the\n"
+    "text file gpa.txt beside the program.\n";
 
 RunOptions with_arguments(std::vector<std::string> arguments) {
   RunOptions options;
@@ -44,7 +44,8 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerAndEndTouchingNoFile) {
   const struct Case {
     const char* argument;
     std::string expected;
-  } kCases[] = {{"--help", std::string(kUsage)}, {"--version", version}};
+  } kCases[] = {
+      {"-h", std::string(kUsage)}, {"--help", std::string(kUsage)}, {"--version", version}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.argument);
     for (const char* input : {"", "a\n85\n3\ng\n", "f\ng\n"}) {
@@ -69,7 +70,11 @@ TEST(CommandLineEndToEnd, OtherCommandLinesAreIgnored) {
       {"--help", "--version"},
       {"--version", "--help"},
       {"--help", ""},
-      {"-h"},
+      {"-h", "--help"},
+      {"-h", ""},
+      {"-H"},
+      {"-h "},
+      {"-help"},
       {"--HELP"},
       {"-v"},
       {"help"},

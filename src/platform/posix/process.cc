@@ -2,6 +2,9 @@
 #include "platform/process.h"
 
 #include <signal.h>
+#if GPA_COVERAGE
+#include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -118,8 +121,31 @@ ByteSink& standard_output() {
   return output;
 }
 
+#if GPA_COVERAGE
+// gcov's counters, which the C library's exit would write, but _Exit skips.
+extern "C" void __gcov_dump();
+
+namespace {
+
+// Writes the coverage build's counts of this run into the .gcda files beside
+// its objects, an interruption waiting until they are written whole. Not
+// under a file-size limit, which could cut one short: its counts, and those
+// of every later run, would be lost.
+void write_coverage_counts() {
+  rlimit file_size{};
+  if (::getrlimit(RLIMIT_FSIZE, &file_size) != 0 || file_size.rlim_cur != RLIM_INFINITY) return;
+  const HeldInterruptions held_while_counts_are_written;
+  __gcov_dump();
+}
+
+}  // namespace
+#endif
+
 void end_process() {
   if (held_signal != 0) end_as_by_default(held_signal);
+#if GPA_COVERAGE
+  write_coverage_counts();
+#endif
   std::_Exit(0);
 }
 

@@ -13,7 +13,8 @@ namespace fs = gpa::freestanding;
 extern "C" {
 
 // The program reads only decimal numbers, and tells an overflow by the
-// value (an infinity), never by errno.
+// value (an infinity), never by errno; it writes doubles in scientific
+// notation only.
 double strtod(const char* text, char** end) {
   const char* last = text;
   while (*last != '\0') ++last;
@@ -30,11 +31,8 @@ namespace std {
 to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                          int precision) noexcept {
   char* end = nullptr;
-  if (format == chars_format::scientific) {
+  if (format == chars_format::scientific)
     end = fs::format_scientific(first, last, value, precision);
-  } else if (format == chars_format::fixed) {
-    end = fs::format_fixed(first, last, value, precision);
-  }
   if (end == nullptr) return {last, errc::value_too_large};
   return {end, errc()};
 }

@@ -13,12 +13,8 @@
 # screen up to there.
 #
 # Needs dosbox and i686-linux-gnu-as and -ld (Debian: binutils-i686-linux-gnu).
-set -euo pipefail
-exe=$(realpath "$1")
-host=$(realpath "$2")
-launcher=$(cd "$(dirname "$0")/../../support" && pwd)/dosbox_launcher
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/preamble.sh"
+take_programs "$@"
 
 cat >"$scratch/break.S" <<'ASM'
         .code16
@@ -60,14 +56,12 @@ ASM
 i686-linux-gnu-as "$scratch/break.S" -o "$scratch/break.o"
 i686-linux-gnu-ld -m elf_i386 -Ttext=0x100 --oformat binary -e _start "$scratch/break.o" -o "$scratch/BREAK.COM"
 
-expected=$(printf 'g\n' | (cd "$scratch" && "$host"); printf x)
+expected=$(on_host "$scratch/host" $'g\n'; printf x)
 expected="${expected%x}"$'\nInput grade Input hours '
-mkdir "$scratch/run"
 status=0
-(cd "$scratch/run" && printf 'a\n85\n3\nb\ng\n' |
-  DOSBOX_TIMEOUT=30 GPA_DOSBOX_BEFORE="$scratch/BREAK.COM" "$launcher" "$exe" >"$scratch/run.crlf") ||
-  status=$?
-screen=$(sed 's/\r$//' "$scratch/run.crlf"; printf x)
+DOSBOX_TIMEOUT=30 GPA_DOSBOX_BEFORE="$scratch/BREAK.COM" in_dosbox "$scratch/run" $'a\n85\n3\nb\ng\n' \
+  >"$scratch/run.out" || status=$?
+screen=$(cat "$scratch/run.out"; printf x)
 screen=${screen%x}
 hours=$(cat "$scratch/run/HOURS" 2>/dev/null; printf x)
 gpts=$(cat "$scratch/run/GPTS" 2>/dev/null; printf x)
