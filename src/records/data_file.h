@@ -89,6 +89,8 @@ class DataFileStream final : public InputStream, public TextOutput {
   std::optional<std::uint64_t> length();
   // Whether the open made the file (known in replace mode only).
   bool created() const { return created_; }
+  // Whether the open failed only as other opens kept it out all the wait.
+  bool kept_out() const { return opened_.busy; }
 
   static constexpr std::size_t kBufferSize = 512;
 
