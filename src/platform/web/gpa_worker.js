@@ -21,6 +21,13 @@
 // the site asks for it (on the BroadcastChannel "gpa-files", when one of its
 // opens or deletions of the file is kept out), or until this tab deletes it:
 // so type-ahead, such as a paste of many additions, opens each file once.
+// A lock the program lets go of stays held here the same way, until the
+// program waits for the user or another tab asks for it (when its try at the
+// lock was busy): so the additions of a paste take the lock from the browser
+// once, and another tab's addition waits for no more than the one in hand.
+// Whether a name gives an open file is asked of the browser once an open of
+// the file: the browser neither deletes nor moves a file that has an access
+// handle open, so the answer holds while this worker keeps the file open.
 'use strict';
 
 const MODE = { append: 0, replace: 1, read_or_create: 2, read_existing: 3, to_delete: 4 };
@@ -139,8 +146,10 @@ function takeTyped(pointer, size) {
 
 function readInput(pointer, size) {
   if (typed.length > 0 || inputEnded) return takeTyped(pointer, size);
-  // The program waits for the user: no file stays open meanwhile.
+  // The program waits for the user: no file stays open, and no lock held,
+  // meanwhile.
   closeUnused();
+  releaseUnusedLocks();
   return new Promise((resolve) => {
     wakeReader = () => resolve(takeTyped(pointer, size));
   });
@@ -150,6 +159,7 @@ function end(status) {
   sendOutput();
   for (const open of opens.values()) open.close();
   closeUnused();
+  releaseUnusedLocks();
   postMessage({ type: 'exit', status });
 }
 
@@ -195,6 +205,7 @@ class Entry {
     this.users = 0;
     this.wanted = false;  // another tab asked for it
     this.roomTo = 0;  // the length up to which the browser has given room
+    this.named = new Set();  // the names the browser said give the file
   }
 
   // A write that makes a file longer than the room the browser has given
@@ -216,6 +227,7 @@ class Entry {
   }
 
   closeAccess() {
+    this.named.clear();
     if (this.access !== null) {
       try {
         this.access.close();
@@ -240,6 +252,13 @@ function closeUnused(name) {
 }
 
 others.onmessage = (event) => {
+  if (event.data.unlock !== undefined) {
+    const kept = locks.get(event.data.unlock);
+    if (kept === undefined) return;
+    if (kept.users === 0) kept.release();
+    else kept.wanted = true;
+    return;
+  }
   const entry = entries.get(event.data.release);
   if (entry === undefined) return;
   if (entry.users === 0) entry.close();
@@ -250,6 +269,80 @@ function askForFile(name) {
   others.postMessage({ release: name });
 }
 
+// --- Locks -------------------------------------------------------------------
+// The Web Locks "gpa-lock NAME" this worker holds, by name: each held by at
+// most one open of the program at a time, and kept, unused, between two of
+// them (above).
+
+const locks = new Map();
+
+// A paste runs the program without a pause: the worker's own messages (an
+// ask for a lock among them) come in only when it waits. So it waits for
+// them, for no longer than they take, every kYieldMs while it keeps a lock.
+const kYieldMs = 10;
+let yieldedAt = 0;
+const yielding = new MessageChannel();
+let yielded = [];
+yielding.port1.onmessage = () => {
+  const waiting = yielded;
+  yielded = [];
+  for (const resolve of waiting) resolve();
+};
+
+function yieldNow() {
+  yieldedAt = performance.now();
+  return new Promise((resolve) => {
+    yielded.push(resolve);
+    yielding.port2.postMessage(0);
+  });
+}
+
+class KeptLock {
+  constructor(name, shared, unlock) {
+    this.name = name;
+    this.shared = shared;
+    this.unlock = unlock;
+    this.users = 0;
+    this.wanted = false;  // another tab asked for it
+  }
+
+  release() {
+    if (locks.get(this.name) === this) locks.delete(this.name);
+    this.unlock();
+  }
+
+  // An open of the program lets go of it: kept for the next one, unless
+  // another tab asked for it meanwhile.
+  letGo() {
+    this.users -= 1;
+    if (this.users === 0 && this.wanted) this.release();
+  }
+}
+
+function releaseUnusedLocks() {
+  for (const kept of [...locks.values()]) if (kept.users === 0) kept.release();
+}
+
+// The lock `name` for an open of the program, tried once: a KeptLock, or
+// null when another holds it now (another tab, which is asked for it, or
+// another open of this program).
+async function takeLock(name, shared) {
+  const kept = locks.get(name);
+  if (kept !== undefined) {
+    if (kept.users > 0) return null;
+    kept.release();
+  }
+  const unlock = await tryLock('gpa-lock ' + name, shared ? 'shared' : 'exclusive');
+  if (unlock === null) {
+    others.postMessage({ unlock: name });
+    return null;
+  }
+  const taken = new KeptLock(name, shared, unlock);
+  taken.users = 1;
+  locks.set(name, taken);
+  return taken;
+}
+
 // One open of the program: the entry, the mode and where it reads or
 // writes, and the Web Lock "gpa-lock NAME" that it holds.
 class Open {
@@ -257,13 +350,13 @@ class Open {
     this.entry = entry;
     this.mode = mode;
     this.position = 0;
-    this.unlock = null;
+    this.lock = null;  // the KeptLock it holds
     entry.users += 1;
   }
 
   close() {
-    if (this.unlock !== null) this.unlock();
-    this.unlock = null;
+    if (this.lock !== null) this.lock.letGo();
+    this.lock = null;
     const entry = this.entry;
     entry.users -= 1;
     if (entry.users === 0 && (entry.wanted || entry.exclusive || entry.access === null)) {
@@ -462,13 +555,33 @@ const imports = {
       const open = opens.get(handle);
       if (open === undefined) return LOCK.unsupported;
       const name = nameAt(namePointer);
-      return (async () => {
-        const unlock = await tryLock('gpa-lock ' + name, shared ? 'shared' : 'exclusive');
-        if (unlock === null) return LOCK.busy;
-        open.unlock = unlock;
+      const known = (lock) => {
+        if (lock === null) return LOCK.busy;
+        open.lock = lock;
         for (const other of opens.values()) if (!reads(other.mode)) other.entry.keepRoom();
-        return (await names(name, open)) === 0 ? LOCK.deleted : LOCK.held;
-      })();
+        const same = names(name, open);
+        if (!(same instanceof Promise)) return same === 0 ? LOCK.deleted : LOCK.held;
+        return same.then((answer) => (answer === 0 ? LOCK.deleted : LOCK.held));
+      };
+      // A lock kept from the last open of the program answers at once; but
+      // at least every kYieldMs the worker lets its messages in first, so
+      // that another tab's ask for the lock is heard during a long paste.
+      const keptFor = () => {
+        const kept = locks.get(name);
+        if (kept === undefined || kept.users > 0 || kept.shared !== (shared !== 0) || kept.wanted) {
+          return null;
+        }
+        kept.users = 1;
+        return kept;
+      };
+      if (locks.has(name) && performance.now() - yieldedAt < kYieldMs) {
+        const kept = keptFor();
+        if (kept !== null) return known(kept);
+      }
+      return yieldNow().then(() => {
+        const kept = keptFor();
+        return kept !== null ? known(kept) : takeLock(name, shared !== 0).then(known);
+      });
     }),
 
     gpa_page_names: waiting((namePointer, handle) => {
@@ -506,15 +619,23 @@ const imports = {
 };
 
 // Whether `name` gives the file `open` has open now, as the browser tells
-// (1 or 0), or -1 when it cannot tell.
-async function names(name, open) {
-  try {
-    const now = await (await folder).getFileHandle(name);
-    return (await now.isSameEntry(open.entry.handle)) ? 1 : 0;
-  } catch (error) {
-    const why = failure(error);
-    return why === 'NotFoundError' || why === 'TypeMismatchError' ? 0 : -1;
-  }
+// (1 or 0), or -1 when it cannot tell: at once when the browser said so
+// since the file's access handle was opened (it keeps the file under its
+// name while that is open), a promise of the answer otherwise.
+function names(name, open) {
+  const entry = open.entry;
+  if (entry.access !== null && entry.named.has(name)) return 1;
+  return (async () => {
+    try {
+      const now = await (await folder).getFileHandle(name);
+      const same = await now.isSameEntry(entry.handle);
+      if (same && entry.access !== null) entry.named.add(name);
+      return same ? 1 : 0;
+    } catch (error) {
+      const why = failure(error);
+      return why === 'NotFoundError' || why === 'TypeMismatchError' ? 0 : -1;
+    }
+  })();
 }
 
 async function removeFile(name) {
