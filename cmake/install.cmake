@@ -15,6 +15,13 @@
 # examples for a Windows console; the two texts with CR LF line ends.
 include(GNUInstallDirs)
 
+if(EMSCRIPTEN)
+  # The page is a folder of static files: installed into a prefix, it is
+  # published (`cmake --install build-web --prefix /var/www/gpa`).
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/page/ DESTINATION .)
+  return()
+endif()
+
 if(GPA_MSDOS)
   # The MS-DOS zip: GPA.EXE, README.TXT and GPA.TXT, 8.3 names in capitals,
   # the texts with CR LF and the manual's examples typed at a DOS prompt.

@@ -84,6 +84,7 @@ class TinyDisk {
 TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
   // The full disk that DOS itself sees is a FAT image: tests/msdos/full_disk.sh.
   if (kMsdosProgram) GTEST_SKIP() << "a full folder of this system: " << kDosboxInTheWay;
+  if (kWebProgram) GTEST_SKIP() << "a full folder of this system: " << kBrowserInTheWay;
   static const struct {
     const char* name;
     const char* mount_options;
@@ -287,6 +288,7 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
 // stays.
 TEST(DataFileNameTakenByANamedPipe, OptionEDoesNotWaitForAReaderOfGpa) {
   if (kWindowsProgram) GTEST_SKIP() << "a named pipe in the folder: " << kPosixOnly;
+  if (kWebProgram) GTEST_SKIP() << "a named pipe in the folder: " << kBrowserInTheWay;
   TempDir dir;
   ASSERT_EQ(0, ::mkfifo(dir.file("GPA").c_str(), 0666)) << std::strerror(errno);
   RunOptions options;
