@@ -58,8 +58,9 @@ Clock& native_clock() {
 
 // No interruption reaches a program in a page: closing the tab ends the
 // worker wherever it is, and nothing can hold that back. So there is
-// nothing to hold.
-HeldInterruptions::HeldInterruptions() = default;
-HeldInterruptions::~HeldInterruptions() = default;
+// nothing to hold. (Written out, not defaulted: the other systems' holders
+// do their work in these, which the class's declaration leaves to them.)
+HeldInterruptions::HeldInterruptions() {}
+HeldInterruptions::~HeldInterruptions() {}
 
 }  // namespace gpa
