@@ -15,6 +15,13 @@
 # examples for a Windows console; the two texts with CR LF line ends.
 include(GNUInstallDirs)
 
+if(EMSCRIPTEN)
+  # The page is a folder of static files: installed into a prefix, it is
+  # published (`cmake --install build-web --prefix /var/www/gpa`).
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/page/ DESTINATION .)
+  return()
+endif()
+
 if(GPA_MSDOS)
   # The MS-DOS zip: GPA.EXE, README.TXT and GPA.TXT, 8.3 names in capitals,
   # the texts with CR LF and the manual's examples typed at a DOS prompt.
@@ -26,7 +33,7 @@ if(WIN32)
   # The manual page as text with its examples typed at a Windows console, and
   # the README as README.txt, both with CR LF line ends.
   include(${PROJECT_SOURCE_DIR}/cmake/zip_texts.cmake)
-  gpa_zip_texts(Windows windows gpa.txt README.txt texts)
+  gpa_zip_texts(Windows windows gpa.txt README.txt ${PROJECT_SOURCE_DIR}/README.md texts)
   add_custom_target(windows_texts ALL DEPENDS ${texts})
   install(TARGETS gpa RUNTIME DESTINATION .)
   install(FILES ${texts} DESTINATION .)

@@ -1,9 +1,9 @@
 # The texts of the Windows and MS-DOS zips, made in the build folder: the
-# manual page rendered as text with groff, its examples as they are typed on
-# that system (the page's register `register`, windows or msdos), and the
-# README, both with CR LF line ends (cmake/crlf.cmake). Sets `out` to the two
-# files, the manual page first.
-function(gpa_zip_texts system register manual readme out)
+# manual page rendered as text with groff, as it reads on that system (the
+# page's register `register`, windows or msdos), and the README, copied from
+# `readme_source`, both with CR LF line ends (cmake/crlf.cmake). Sets `out`
+# to the two files, the manual page first.
+function(gpa_zip_texts system register manual readme readme_source out)
   find_program(GPA_GROFF groff DOC "groff, which renders the manual page as text for the zip")
   if(NOT GPA_GROFF)
     message(FATAL_ERROR "The ${system} zip holds the manual page as text, made with groff, which "
@@ -19,8 +19,8 @@ function(gpa_zip_texts system register manual readme out)
                      COMMENT "Rendering the manual page as text"
                      VERBATIM)
   add_custom_command(OUTPUT ${readme_text}
-                     COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${readme_text} -P ${crlf}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${crlf}
+                     COMMAND ${CMAKE_COMMAND} -DIN=${readme_source} -DOUT=${readme_text} -P ${crlf}
+                     DEPENDS ${readme_source} ${crlf}
                      VERBATIM)
   set(${out} ${manual_text} ${readme_text} PARENT_SCOPE)
 endfunction()

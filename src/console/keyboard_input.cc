@@ -221,7 +221,7 @@ double convert_real(std::string_view token, std::size_t mantissa_digits) {
   char* end = nullptr;
   double v = std::strtod(text, &end);
   assert(end == text + length);
-  if (v == HUGE_VAL) v = std::numeric_limits<double>::max();
+  if (v > std::numeric_limits<double>::max()) v = std::numeric_limits<double>::max();  // HUGE_VAL
   if (std::fabs(v) < std::numeric_limits<double>::min()) return 0.0;  // also turns -0 into +0
   return negative ? -v : v;
 }

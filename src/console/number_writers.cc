@@ -109,9 +109,14 @@ void lay_out(FixedText& text, const RetainedDigits& retained, int places) {
 }  // namespace
 
 void write_whole_number(TextOutput& out, std::uint16_t value) {
-  char digits[8];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.write({digits, static_cast<std::size_t>(result.ptr - digits)});
+  // The digits from the last one, at most 5.
+  char digits[5];
+  std::size_t first = sizeof digits;
+  do {
+    digits[--first] = static_cast<char>('0' + value % 10);
+    value = static_cast<std::uint16_t>(value / 10);
+  } while (value != 0);
+  out.write({digits + first, sizeof digits - first});
 }
 
 FixedText fixed_text(float value, int places) {
@@ -122,11 +127,11 @@ FixedText fixed_text(float value, int places) {
     return text;
   }
   if (std::signbit(value)) text.append('-');
-  const double magnitude = std::fabs(static_cast<double>(value));
-  if (!std::isfinite(magnitude)) {
-    text.append(std::isnan(magnitude) ? "nan" : "inf");
+  if (!std::isfinite(value)) {
+    text.append(std::isnan(value) ? "nan" : "inf");
     return text;
   }
+  const double magnitude = std::fabs(static_cast<double>(value));
   DigitString digits;
   [[maybe_unused]] const bool converted = digit_string(magnitude, digits);
   assert(converted);  // a finite value always converts

@@ -3,7 +3,8 @@
 // 32-bit divisions and 32 x 32 -> 64-bit products, which a 386 does in one
 // instruction each, so no runtime helper is called. Nothing checks the size:
 // REQUIRES of every operation that its result fits in kLimbs limbs (each
-// caller bounds its numbers).
+// caller bounds its numbers). One size serves both callers, the larger of
+// their needs, so that the program holds one copy of each operation.
 #pragma once
 
 #include <bit>
@@ -12,9 +13,11 @@
 
 namespace gpa::freestanding {
 
-template <std::size_t kLimbs>
 class BigInteger {
  public:
+  // decimal_parse.cc's need, the larger.
+  static constexpr std::size_t kLimbs = 86;
+
   explicit BigInteger(std::uint64_t value = 0) {
     limbs_[0] = static_cast<std::uint32_t>(value);
     limbs_[1] = static_cast<std::uint32_t>(value >> 32);

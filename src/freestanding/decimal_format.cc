@@ -12,9 +12,9 @@ namespace {
 // The largest numbers of the digits below: a denominator of 2^1074 (the
 // smallest subnormal's), times 10 once and shifted by up to 31 bits, is 1110
 // bits; the numerator stays below 20 times that, and a shift needs one limb
-// more for a moment: 37 limbs.
-constexpr std::size_t kLimbs = 40;
-using Big = BigInteger<kLimbs>;
+// more for a moment: 37 limbs, within a BigInteger's.
+static_assert(BigInteger::kLimbs >= 37);
+using Big = BigInteger;
 
 // The decimal digits of m * 2^e (m > 0), one after another, each exact:
 // the number is numerator / denominator * 10^exponent, 1 <= n / d < 10, and
@@ -197,58 +197,6 @@ char* format_scientific(char* first, char* last, double value, int precision) {
   if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
   *out++ = static_cast<char>('0' + magnitude / 10 % 10);
   *out++ = static_cast<char>('0' + magnitude % 10);
-  return out;
-}
-
-char* format_fixed(char* first, char* last, double value, int precision) {
-  const std::size_t places = precision < 0 ? 6 : static_cast<std::size_t>(precision);
-  const Decoded decoded = decode(value);
-  if (decoded.kind == Kind::kInfinity || decoded.kind == Kind::kNan) {
-    return write_special(first, last, decoded);
-  }
-  const std::size_t sign = decoded.negative ? 1 : 0;
-  const std::size_t point_and_places = places > 0 ? places + 1 : 0;
-  if (decoded.kind == Kind::kZero) {
-    if (room(first, last) < sign + 1 + point_and_places) return nullptr;
-    char* out = first;
-    if (decoded.negative) *out++ = '-';
-    *out++ = '0';
-    if (places > 0) *out++ = '.';
-    for (std::size_t i = 0; i < places; ++i) *out++ = '0';
-    return out;
-  }
-  Digits digits(decoded.significand, decoded.exponent);
-  const int exponent = digits.exponent();
-  const std::size_t whole = exponent >= 0 ? static_cast<std::size_t>(exponent) + 1 : 1;
-  if (room(first, last) < sign + whole + point_and_places) return nullptr;
-  char* out = first;
-  if (decoded.negative) *out++ = '-';
-  char* const number = out;
-  if (exponent >= 0) {
-    for (std::size_t i = 0; i < whole; ++i) *out++ = digits.next();
-  } else {
-    *out++ = '0';
-  }
-  if (places > 0) {
-    *out++ = '.';
-    // The places above the first digit of a number below 1 are zeros.
-    std::size_t i = 0;
-    if (exponent < 0) {
-      const std::size_t zeros = static_cast<std::size_t>(-exponent - 1);
-      for (; i < places && i < zeros; ++i) *out++ = '0';
-    }
-    for (; i < places; ++i) *out++ = digits.next();
-  }
-  // The digits run down to 10^-places; when even the first lies below that,
-  // the number is under a tenth of that unit and rounds to zero.
-  const std::int64_t taken = std::int64_t{exponent} + 1 + static_cast<std::int64_t>(places);
-  if (taken >= 0 && digits.rest_rounds_up(is_odd_digit(out[-1])) && increment(number, out)) {
-    // 99.9 became 00.0: a 1 in front, one more digit.
-    if (out == last) return nullptr;
-    for (char* c = out; c != number; --c) *c = c[-1];
-    *number = '1';
-    ++out;
-  }
   return out;
 }
 

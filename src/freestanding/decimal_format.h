@@ -1,9 +1,9 @@
-// Writing a double in decimal, exactly as the C library's
-// snprintf("%.*e") and snprintf("%.*f") do (and std::to_chars with
-// chars_format::scientific or fixed and a precision): the digits of the
-// double's exact value, correctly rounded, an exact half to even. Plain C++
-// with no library call, no heap and no exceptions, for the builds that have
-// no C library. Each call uses about 500 bytes of stack.
+// Writing a double in decimal, exactly as the C library's snprintf("%.*e")
+// does (and std::to_chars with chars_format::scientific and a precision):
+// the digits of the double's exact value, correctly rounded, an exact half
+// to even. Plain C++ with no library call, no heap and no exceptions, for
+// the builds that have no C library. Each call uses about 750 bytes of
+// stack.
 #pragma once
 
 namespace gpa::freestanding {
@@ -15,11 +15,5 @@ namespace gpa::freestanding {
 // A negative precision counts as 6. Zero is 0.000e+00 and negative zero
 // -0.000e+00; infinities and NaNs give inf, -inf, nan and -nan.
 char* format_scientific(char* first, char* last, double value, int precision);
-
-// The same in fixed notation, [-]ddd.ddd: every digit in front of the point
-// (at least one, a 0), and `precision` after it (no point for precision 0).
-// A negative number that rounds to zero keeps its minus sign (-0.00). The
-// longest whole part is -DBL_MAX's: 310 characters with the sign.
-char* format_fixed(char* first, char* last, double value, int precision);
 
 }  // namespace gpa::freestanding

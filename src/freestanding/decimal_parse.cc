@@ -19,9 +19,10 @@ constexpr std::size_t kMaxDigits = 800;
 // number D * 10^E between 10^-325 and 10^309: for E >= 0, D * 5^E is below
 // 10^309 (1027 bits); for E < 0, D has at most 2658 bits and 5^-E, with -E
 // at most 1123, 2608 bits. The quotient's loop needs one bit more than the
-// larger, and a shift one limb more for a moment: 85 limbs.
-constexpr std::size_t kLimbs = 86;
-using Big = BigInteger<kLimbs>;
+// larger, and a shift one limb more for a moment: 85 limbs, within a
+// BigInteger's.
+static_assert(BigInteger::kLimbs >= 85);
+using Big = BigInteger;
 
 constexpr std::int64_t kExponentLimit = 999999999;
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;

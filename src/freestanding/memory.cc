@@ -3,14 +3,14 @@
 namespace gpa::freestanding {
 
 void* copy_bytes(void* to, const void* from, std::size_t count) {
-  volatile unsigned char* out = static_cast<unsigned char*>(to);
+  unsigned char* out = static_cast<unsigned char*>(to);
   const unsigned char* in = static_cast<const unsigned char*>(from);
   for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
   return to;
 }
 
 void* move_bytes(void* to, const void* from, std::size_t count) {
-  volatile unsigned char* out = static_cast<unsigned char*>(to);
+  unsigned char* out = static_cast<unsigned char*>(to);
   const unsigned char* in = static_cast<const unsigned char*>(from);
   // Forwards when the copy lies below the source (or on it), backwards when
   // above: either way each byte is read before it is overwritten. The
@@ -50,7 +50,7 @@ std::size_t text_length(const char* text) {
 }
 
 void* fill_bytes(void* to, int value, std::size_t count) {
-  volatile unsigned char* out = static_cast<unsigned char*>(to);
+  unsigned char* out = static_cast<unsigned char*>(to);
   const auto byte = static_cast<unsigned char>(value);
   for (std::size_t i = 0; i < count; ++i) out[i] = byte;
   return to;

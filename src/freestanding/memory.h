@@ -1,8 +1,8 @@
 // The memory and string functions of the C library, for the builds that
 // have none: the same results as memcpy, memmove, memcmp, memchr, strlen and
-// memset. Plain C++ with no library call. Each stores through a volatile
-// pointer, or reads one byte at a time, so that no compiler turns its loop
-// back into a call to the very function a wrapper of it defines.
+// memset. Plain loops with no library call: the library is compiled so that
+// g++ turns no loop into a call to the very function a wrapper of it
+// defines (-fno-tree-loop-distribute-patterns, CMakeLists.txt).
 #pragma once
 
 #include <cstddef>

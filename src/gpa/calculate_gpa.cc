@@ -21,9 +21,8 @@ bool calculate_gpa() {
   if (!read_real(keyboard(), hours) || hours < 0) return fail_with("\nInvalid total hours");
 
   const float gpa = grade_points / hours;
-  // No hours (or a quotient beyond single precision) give no GPA. No hours
-  // are told by the hours themselves: 0/0 is a NaN, which DOSBox's x87
-  // compares as if it were a number.
+  // Total hours of zero give no GPA, whatever the total grade points, and
+  // neither does a quotient beyond single precision.
   if (hours == 0 || !std::isfinite(gpa)) return fail_with("\nInvalid total hours");
 
   out.write(
@@ -39,22 +38,24 @@ bool calculate_gpa() {
   }
   const int places = letter - 'A';
 
+  const FixedText text = fixed_text(gpa, places);
   out.write("\nGPA is ");
-  write_fixed(out, gpa, places);
+  out.write(text.view());
   out.write("\n");
 
   // GPA is rewritten only under its lock, so that two reports at once never
   // mix, and with the interruptions held from before it is opened (the open
   // may make it), so that none ends the program halfway: it holds its old
   // text whole or the new one, also on a full disk or at a file-size limit
-  // (replace_with), and where there was none, none or the new one. A GPA deleted while the lock was
-  // waited for is opened again. A GPA that cannot be opened, whose lock
-  // another program held all the wait, or that is the same file as HOURS or
-  // GPTS, stays as it was, and the report stands on the console only. On a
+  // (replace_with), and where there was none, none or the new one. A GPA
+  // deleted while the lock was waited for is opened again. A GPA that cannot
+  // be opened, whose lock another program held all the wait, or that is the
+  // same file as HOURS or GPTS, stays as it was, and the report stands on
+  // the console only. Where the disk tells ahead that it has no room for
+  // what the text has beyond GPA's length, GPA is left as it was too. On a
   // file system without locks it is written all the same. A GPA that this
   // report made and could not store its text in is deleted again: where
   // there was no GPA there stays none, rather than an empty one.
-  const FixedText text = fixed_text(gpa, places);
   const HeldInterruptions held;  // Ctrl-C and the like wait for the whole change
   Wait wait;
   for (;;) {

@@ -1,22 +1,24 @@
-// The sizes of the program's two large buffers, chosen here for each system:
-// on MS-DOS the data, the zeroed storage and the stack share one segment of
-// 64 KiB, so the buffers are small there; elsewhere they are large enough that
-// a long session or a big redirected input takes few system calls. The
-// dialogue and the files are the same whatever the sizes.
+// The sizes of the program's two large buffers. The defaults are large, so
+// that a long session or a big redirected input takes few system calls; a
+// build whose data must fit a small segment gives smaller ones
+// (GPA_CONSOLE_BUFFER_SIZE, GPA_KEYBOARD_BLOCK_SIZE). The dialogue and the
+// files are the same whatever the sizes.
 #pragma once
 
 #include <cstddef>
 
+#ifndef GPA_CONSOLE_BUFFER_SIZE
+#define GPA_CONSOLE_BUFFER_SIZE (std::size_t{1} << 18)
+#endif
+#ifndef GPA_KEYBOARD_BLOCK_SIZE
+#define GPA_KEYBOARD_BLOCK_SIZE (std::size_t{1} << 16)
+#endif
+
 namespace gpa {
 
-#ifdef GPA_MSDOS
 // How much console text is held before it is written without a flush.
-inline constexpr std::size_t kConsoleBufferSize = std::size_t{1} << 12;
+inline constexpr std::size_t kConsoleBufferSize = GPA_CONSOLE_BUFFER_SIZE;
 // How many bytes one read of standard input asks for.
-inline constexpr std::size_t kKeyboardBlockSize = std::size_t{1} << 12;
-#else
-inline constexpr std::size_t kConsoleBufferSize = std::size_t{1} << 18;
-inline constexpr std::size_t kKeyboardBlockSize = std::size_t{1} << 16;
-#endif
+inline constexpr std::size_t kKeyboardBlockSize = GPA_KEYBOARD_BLOCK_SIZE;
 
 }  // namespace gpa

@@ -36,8 +36,9 @@ struct FileGrowth {
 // file first. When the open failed, the stream's failed flag is set, reads
 // deliver nothing, writes are dropped and its end does nothing. The two write
 // modes are append (HOURS and GPTS) and replace (GPA, rewritten with
-// replace_with() once its lock is held). An open or a write that another program keeps out for now
-// is tried again by the wait rule (records/wait.h).
+// replace_with() once its lock is held). An open or a write that another
+// program keeps out for now is tried again by the wait rule
+// (records/wait.h).
 class DataFileStream final : public InputStream, public TextOutput {
  public:
   // Opens `name` as open_data_file does; `name` outlives the stream. An open
@@ -97,6 +98,8 @@ class DataFileStream final : public InputStream, public TextOutput {
   std::optional<bool> is_named(const char* name);
   // Whether the open made the file (known in replace mode only).
   bool created() const { return created_; }
+  // Whether the open failed only as other opens kept it out all the wait.
+  bool kept_out() const { return opened_.busy; }
 
   static constexpr std::size_t kBufferSize = 512;
 

@@ -12,23 +12,27 @@ HoursLock lock_hours(LockedFiles& locked, LockedFiles::Files which) {
         kHoursFile,
         which == LockedFiles::hours_and_points ? data_file_mode::append : data_file_mode::to_delete,
         &wait);
-    if (locked.hours->failed()) return HoursLock::no_hours;
+    // An open that other opens kept out all the wait is no HOURS that
+    // cannot be had: nothing is done without the lock then.
+    if (locked.hours->failed())
+      return locked.hours->kept_out() ? HoursLock::busy : HoursLock::no_hours;
     if (which == LockedFiles::hours_and_points) {
       locked.points.emplace(kGradePointsFile, data_file_mode::append, &wait);
       if (locked.points->failed()) return HoursLock::no_points;
     }
-    FileSystem::Lock lock = locked.hours->lock();
-    while (lock == FileSystem::Lock::busy && wait.pause()) lock = locked.hours->lock();
-    switch (lock) {
+    switch (locked.hours->lock()) {
       case FileSystem::Lock::held:
       case FileSystem::Lock::unsupported:  // written all the same
         return HoursLock::held;
       case FileSystem::Lock::busy:
-        return HoursLock::busy;
       case FileSystem::Lock::deleted:
         break;
     }
-    // Closed in the order they were declared in, the lock last.
+    // Another program holds the lock, or the HOURS locked has lost its name:
+    // the files are closed while this program waits, so that it holds
+    // nothing of them meanwhile (where an open file keeps its deletion out,
+    // another program's option F can have HOURS then), and opened again by
+    // their names. Closed in the order they were declared in, the lock last.
     locked.points.reset();
     locked.hours.reset();
     if (!wait.pause()) return HoursLock::busy;

@@ -29,12 +29,13 @@ enum class HoursLock {
 
 // Opens HOURS and, for hours_and_points, GPTS into `locked`, both before
 // either is written (in append mode; HOURS alone, for option F, in to_delete
-// mode), then takes the lock of HOURS. A lock that another program holds is
-// tried again by the wait rule (records/wait.h). When the HOURS it locked
-// has lost its name, deleted after the open by another program's option F,
-// whatever is written to it would be lost: the files are closed, opened
-// again by name and HOURS locked again. All of it within one wait: busy once
-// it has passed without a HOURS that stays.
+// mode), then takes the lock of HOURS. When another program holds the lock,
+// or the HOURS it locked has lost its name (deleted after the open by
+// another program's option F, so that whatever is written to it would be
+// lost), the files are closed, and after a pause by the wait rule
+// (records/wait.h) opened again by name and HOURS locked again. All of it
+// within one wait: busy once it has passed without a HOURS that stays, also
+// when other opens kept HOURS's own open out all the wait.
 HoursLock lock_hours(LockedFiles& locked, LockedFiles::Files which);
 
 }  // namespace gpa

@@ -1,6 +1,6 @@
-// The freestanding decimal writer against the C library's snprintf("%.*e")
-// and snprintf("%.*f"): the same text, byte for byte, on tables of edge
-// cases and of random doubles across the whole range.
+// The freestanding decimal writer against the C library's snprintf("%.*e"):
+// the same text, byte for byte, on tables of edge cases and of random
+// doubles across the whole range.
 #include "freestanding/decimal_format.h"
 
 #include <gtest/gtest.h>
@@ -19,45 +19,33 @@
 namespace gpa::freestanding {
 namespace {
 
-enum class Notation { kScientific, kFixed };
-
-std::string library_text(Notation notation, double v, int precision) {
-  const char* format = notation == Notation::kScientific ? "%.*e" : "%.*f";
-  const int length = std::snprintf(nullptr, 0, format, precision, v);
+std::string library_text(double v, int precision) {
+  const int length = std::snprintf(nullptr, 0, "%.*e", precision, v);
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, precision, v);
+  std::snprintf(text.data(), text.size(), "%.*e", precision, v);
   text.pop_back();
   return text;
 }
 
-// What format_scientific or format_fixed writes into a buffer of `room`
-// bytes, or "(does not fit)".
-std::string our_text(Notation notation, double v, int precision, std::size_t room) {
+// What format_scientific writes into a buffer of `room` bytes, or "(does not
+// fit)".
+std::string our_text(double v, int precision, std::size_t room) {
   std::string buffer(room, '\0');
   char* const first = buffer.data();
-  char* const end = notation == Notation::kScientific
-                        ? format_scientific(first, first + room, v, precision)
-                        : format_fixed(first, first + room, v, precision);
+  char* const end = format_scientific(first, first + room, v, precision);
   if (end == nullptr) return "(does not fit)";
   return buffer.substr(0, static_cast<std::size_t>(end - first));
 }
 
-testing::AssertionResult writes_as_snprintf(Notation notation, double v, int precision) {
-  const std::string expected = library_text(notation, v, precision);
+testing::AssertionResult writes_as_snprintf(double v, int precision) {
+  const std::string expected = library_text(v, precision);
   // Room for the text and 8 bytes more, which must not change it.
-  const std::string got = our_text(notation, v, precision, expected.size() + 8);
+  const std::string got = our_text(v, precision, expected.size() + 8);
   if (got == expected) return testing::AssertionSuccess();
   char bits[32];
   std::snprintf(bits, sizeof bits, "%a", v);
-  return testing::AssertionFailure()
-         << bits << (notation == Notation::kScientific ? " %.*e" : " %.*f") << " at " << precision
-         << ": snprintf \"" << expected << "\", ours \"" << got << "\"";
-}
-
-testing::AssertionResult writes_both_as_snprintf(double v, int precision) {
-  testing::AssertionResult scientific = writes_as_snprintf(Notation::kScientific, v, precision);
-  if (!scientific) return scientific;
-  return writes_as_snprintf(Notation::kFixed, v, precision);
+  return testing::AssertionFailure() << bits << " %.*e at " << precision << ": snprintf \""
+                                     << expected << "\", ours \"" << got << "\"";
 }
 
 double random_finite(std::mt19937_64& random) {
@@ -133,9 +121,9 @@ TEST(FreestandingDecimalFormat, EdgesAtEveryPrecisionFrom0To17) {
                             6.62607015e-34};
   for (const double v : kValues) {
     for (int precision = 0; precision <= 17; ++precision) {
-      EXPECT_TRUE(writes_both_as_snprintf(v, precision));
+      EXPECT_TRUE(writes_as_snprintf(v, precision));
     }
-    EXPECT_TRUE(writes_both_as_snprintf(v, -1)) << "a negative precision counts as 6";
+    EXPECT_TRUE(writes_as_snprintf(v, -1)) << "a negative precision counts as 6";
   }
 }
 
@@ -147,29 +135,27 @@ TEST(FreestandingDecimalFormat, PowersOfTenAndTwoAndTheirNeighbours) {
   for (int exponent = -323; exponent <= 308; ++exponent) {
     const double power = std::pow(10.0, exponent);
     for (const double v : {std::nextafter(power, 0.0), power, std::nextafter(power, kMax)}) {
-      ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, v, 15));
-      ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, v, static_cast<int>(exponent & 7)));
-      ASSERT_TRUE(writes_as_snprintf(Notation::kFixed, v, 2));
+      ASSERT_TRUE(writes_as_snprintf(v, 15));
+      ASSERT_TRUE(writes_as_snprintf(v, static_cast<int>(exponent & 7)));
     }
   }
   for (int exponent = -1074; exponent <= 1023; ++exponent) {
     const double power = std::ldexp(1.0, exponent);
     for (const double v : {std::nextafter(power, 0.0), power}) {
-      ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, v, 15));
-      ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, v, static_cast<int>(exponent & 15)));
-      ASSERT_TRUE(writes_as_snprintf(Notation::kFixed, v, 6));
+      ASSERT_TRUE(writes_as_snprintf(v, 15));
+      ASSERT_TRUE(writes_as_snprintf(v, static_cast<int>(exponent & 15)));
     }
   }
 }
 
 // Random bit patterns: every exponent, subnormals included, at a random
-// precision of 0 to 17 each in both notations, and at 15 in scientific.
+// precision of 0 to 17, and at 15.
 TEST(FreestandingDecimalFormat, RandomDoublesAtPrecisions0To17) {
   std::mt19937_64 random(26);
   for (int i = 0; i < 30000; ++i) {
     const double v = random_finite(random);
-    ASSERT_TRUE(writes_both_as_snprintf(v, static_cast<int>(random() % 18)));
-    ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, v, 15));
+    ASSERT_TRUE(writes_as_snprintf(v, static_cast<int>(random() % 18)));
+    ASSERT_TRUE(writes_as_snprintf(v, 15));
   }
 }
 
@@ -182,28 +168,35 @@ TEST(FreestandingDecimalFormat, ProgramsRangeAtPrecision15AsToChars) {
   char buffer[64];
   for (int i = 0; i < 60000; ++i) {
     const double v = std::pow(10.0, power(random)) * (random() % 2 == 0 ? 1 : -1);
-    ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, v, 15));
+    ASSERT_TRUE(writes_as_snprintf(v, 15));
     const auto converted =
         std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 15);
     ASSERT_EQ(converted.ec, std::errc());
-    ASSERT_EQ(std::string(buffer, converted.ptr), our_text(Notation::kScientific, v, 15, 64));
+    ASSERT_EQ(std::string(buffer, converted.ptr), our_text(v, 15, 64));
   }
 }
 
 // Exact halves at the last place kept, which go to the even digit: integers
-// of 17 digits ending in 5 at 15 places in scientific notation, and
-// multiples of 2^-j at j - 1 places in fixed notation, among them n + 0.5 at
-// 0 places.
+// of 17 digits ending in 5 at 15 places, and multiples of 2^-j, whose last
+// digit is a 5, at one place fewer than they have.
 TEST(FreestandingDecimalFormat, ExactHalvesGoToTheEvenDigit) {
   std::mt19937_64 random(2601);
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t tens = 1000000000000000 + random() % 900719925474099;
     const double v = static_cast<double>(tens * 10 + 5);  // below 2^53: exact
-    ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, v, 15));
+    ASSERT_TRUE(writes_as_snprintf(v, 15));
     const int j = 1 + static_cast<int>(random() % 20);
     const double w = std::ldexp(static_cast<double>(random() % (std::uint64_t{1} << 30)), -j);
-    ASSERT_TRUE(writes_as_snprintf(Notation::kFixed, w, j - 1));
-    ASSERT_TRUE(writes_as_snprintf(Notation::kScientific, w, static_cast<int>(random() % 12)));
+    const std::string exact = library_text(w, 60);
+    const std::size_t last = exact.find_last_not_of('0', exact.find('e') - 1);
+    // Not a whole number: d.ddd...5, its last digit dropped at one place
+    // fewer than it has.
+    const int half_places = static_cast<int>(last) - 2;
+    if (w != std::floor(w) && half_places >= 0) {
+      ASSERT_EQ(exact[last], '5') << exact;
+      ASSERT_TRUE(writes_as_snprintf(w, half_places));
+    }
+    ASSERT_TRUE(writes_as_snprintf(w, static_cast<int>(random() % 12)));
   }
 }
 
@@ -219,11 +212,11 @@ TEST(FreestandingDecimalFormat, LongPrecisionsGiveEveryExactDigit) {
                             1e100};
   for (const double v : kValues) {
     for (const int precision : {20, 40, 100, 400, 760, 770, 1100}) {
-      ASSERT_TRUE(writes_both_as_snprintf(v, precision));
+      ASSERT_TRUE(writes_as_snprintf(v, precision));
     }
   }
   for (int i = 0; i < 300; ++i) {
-    ASSERT_TRUE(writes_both_as_snprintf(random_finite(random), static_cast<int>(random() % 1200)));
+    ASSERT_TRUE(writes_as_snprintf(random_finite(random), static_cast<int>(random() % 1200)));
   }
 }
 
@@ -234,21 +227,16 @@ TEST(FreestandingDecimalFormat, TooSmallABufferIsRefused) {
     double v = random_finite(random);
     if (i % 4 == 0) v = std::pow(10.0, static_cast<double>(random() % 40) - 20) * 9.9999999;
     const int precision = static_cast<int>(random() % 18);
-    for (const Notation notation : {Notation::kScientific, Notation::kFixed}) {
-      const std::string expected = library_text(notation, v, precision);
-      ASSERT_EQ(our_text(notation, v, precision, expected.size()), expected);
-      ASSERT_EQ(our_text(notation, v, precision, expected.size() - 1), "(does not fit)")
-          << expected;
-    }
+    const std::string expected = library_text(v, precision);
+    ASSERT_EQ(our_text(v, precision, expected.size()), expected);
+    ASSERT_EQ(our_text(v, precision, expected.size() - 1), "(does not fit)") << expected;
   }
-  EXPECT_EQ(our_text(Notation::kFixed, 0.0, 3, 0), "(does not fit)");
+  EXPECT_EQ(our_text(0.0, 3, 0), "(does not fit)");
   // Refused at once, with no digit made.
   for (const double v : {0.0, 1e-300, 1.0, 1e300}) {
-    for (const Notation notation : {Notation::kScientific, Notation::kFixed}) {
-      EXPECT_EQ(our_text(notation, v, std::numeric_limits<int>::max(), 64), "(does not fit)");
-    }
+    EXPECT_EQ(our_text(v, std::numeric_limits<int>::max(), 64), "(does not fit)");
   }
-  EXPECT_EQ(our_text(Notation::kScientific, -1.0, 0, 5), "(does not fit)");
+  EXPECT_EQ(our_text(-1.0, 0, 5), "(does not fit)");
 }
 
 TEST(FreestandingDecimalFormat, InfinitiesAndNans) {
@@ -259,10 +247,8 @@ TEST(FreestandingDecimalFormat, InfinitiesAndNans) {
     const char* text;
   } kCases[] = {{kInfinity, "inf"}, {-kInfinity, "-inf"}, {kNan, "nan"}, {-kNan, "-nan"}};
   for (const auto& c : kCases) {
-    for (const Notation notation : {Notation::kScientific, Notation::kFixed}) {
-      EXPECT_EQ(our_text(notation, c.value, 15, 8), c.text);
-      EXPECT_EQ(our_text(notation, c.value, 15, std::string(c.text).size() - 1), "(does not fit)");
-    }
+    EXPECT_EQ(our_text(c.value, 15, 8), c.text);
+    EXPECT_EQ(our_text(c.value, 15, std::string(c.text).size() - 1), "(does not fit)");
   }
 }
 

@@ -63,7 +63,8 @@ struct Case {
   const char* typed;
   std::string screen;
   Files after;
-  int most_open;  // data files open at once, at most
+  int most_open;        // data files open at once, at most
+  int others_open = 0;  // of them, those another program keeps open to the end
 };
 
 void check(const Case& c) {
@@ -82,8 +83,8 @@ void check(const Case& c) {
   EXPECT_EQ(c.after.gpa, files.file("GPA"));
   // No data file is open while the program waits for the keyboard, nor when
   // it ends: a stream still open then would lose what it holds.
-  for (const int open : dialogue.open_at_flushes) EXPECT_EQ(0, open);
-  EXPECT_EQ(0, dialogue.open_at_end);
+  for (const int open : dialogue.open_at_flushes) EXPECT_LE(open, c.others_open);
+  EXPECT_EQ(c.others_open, dialogue.open_at_end);
   EXPECT_LE(files.most_open(), c.most_open);
 }
 
@@ -582,6 +583,44 @@ TEST(DataFileFaults, OptionELeavesTheOldGpaOrTheNewOneWhole) {
        report,
        {"3 4 ", "9 16 ", "9 16 "},
        1},
+      // A disk that tells ahead how much it takes (DOS's): GPA holds the text
+      // "3.00" from its start, so it needs room for what the text has beyond
+      // GPA's length; without it GPA is left as it was.
+      {"no room: a missing GPA stays missing",
+       {},
+       [](MemoryFileSystem& f) { f.tell_room(0); },
+       "e\n9\n3\nc\nd\ng\n",
+       report + "\nUnable to open GPA data file\n",
+       {},
+       1},
+      {"no room: an empty GPA stays empty",
+       {{}, {}, ""},
+       [](MemoryFileSystem& f) { f.tell_room(3); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, ""},
+       1},
+      {"no room for the byte beyond GPA's length: its content stays",
+       {{}, {}, "2.5"},
+       [](MemoryFileSystem& f) { f.tell_room(0); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, "2.5"},
+       1},
+      {"room for the byte beyond GPA's length: the text is saved",
+       {{}, {}, "2.5"},
+       [](MemoryFileSystem& f) { f.tell_room(1); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, "3.00"},
+       1},
+      {"room for none beyond a longer GPA: the text is saved",
+       {{}, {}, "2.5000"},
+       [](MemoryFileSystem& f) { f.tell_room(0); },
+       "e\n9\n3\nc\ng\n",
+       report,
+       {{}, {}, "3.00"},
+       1},
   };
   for (const Case& c : kCases) check(c);
 }
@@ -653,16 +692,14 @@ TEST(DataFileFaults, OptionFPassesOverEveryRefusedDeletion) {
        opening() + kMenuText,
        {"3 ", "9 ", {}},
        2},
-      {"as on Windows: another program holds HOURS open all the wait",
-       all,
+      // HOURS, which option F holds while it deletes, kept out all the wait:
+      // nothing is deleted, as when another program holds the lock.
+      {"as on Windows: another program holds HOURS open all the wait", all,
        [](MemoryFileSystem& f) {
          f.as_on_windows();
          hold_open_until(f, "HOURS", Mode::append, MemoryFileSystem::Call::kOpen, "HOURS", "GPA");
        },
-       "f\ng\n",
-       opening() + kMenuText,
-       {"3 ", "9 ", {}},
-       1},
+       "f\ng\n", opening() + kMenuText, all, 1, 1},
       // The HOURS it locked is gone, and a new one may be an addition's.
       {"F of another program while the lock is waited for",
        all,
@@ -760,7 +797,7 @@ TEST(DataFileFaults, AnAdditionBesideAnotherProgramsOptionF) {
          f.as_on_windows();
          f.before_call(MemoryFileSystem::Call::kOpen, "GPTS", option_f);
        },
-       {"4 3 ", "16 9 ", {}},
+       {"4 3 ", "16 9 ", "3.00"},
        "HOURS",
        "4 3 "},
       {"as on Windows: F while the lock is waited for deletes neither",
@@ -768,7 +805,7 @@ TEST(DataFileFaults, AnAdditionBesideAnotherProgramsOptionF) {
          f.as_on_windows();
          f.before_call(MemoryFileSystem::Call::kLock, "HOURS", option_f);
        },
-       {"4 3 ", "16 9 ", {}},
+       {"4 3 ", "16 9 ", "3.00"},
        "GPTS",
        "16 9 "},
   };

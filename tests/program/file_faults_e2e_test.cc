@@ -84,6 +84,7 @@ class TinyDisk {
 TEST(FullDataDirectory, AdditionsAndReportsEndAsTheDialogueSays) {
   // The full disk that DOS itself sees is a FAT image: tests/msdos/full_disk.sh.
   if (kMsdosProgram) GTEST_SKIP() << "a full folder of this system: " << kDosboxInTheWay;
+  if (kWebProgram) GTEST_SKIP() << "a full folder of this system: " << kBrowserInTheWay;
   static const struct {
     const char* name;
     const char* mount_options;
@@ -300,6 +301,8 @@ TEST(DataFileNameTakenByADirectory, EveryOptionGoesOnOrEndsAsItsOpenSays) {
 // not wait for a reader, the report stands on the console only, and the pipe
 // stays.
 TEST(DataFileNameTakenByANamedPipe, OptionEDoesNotWaitForAReaderOfGpa) {
+  if (kWebProgram) GTEST_SKIP() << "a named pipe in the folder: " << kBrowserInTheWay;
+  // DOSBox opens a named pipe of its host as a file, which DOS has none of.
   if (!kPosixProgram) GTEST_SKIP() << "a named pipe in the folder: " << kPosixOnly;
   TempDir dir;
   ASSERT_EQ(0, ::mkfifo(dir.file("GPA").c_str(), 0666)) << std::strerror(errno);

@@ -142,6 +142,7 @@ void expect_ended_and_paired(const Interrupted& run, const std::string& whole_sc
 
 TEST(Interruptions, ASignalDuringAdditionsEndsTheProgramWithTheRecordsPaired) {
   if (kMsdosProgram) GTEST_SKIP() << "a signal to the program: " << kDosboxInTheWay;
+  if (kWebProgram) GTEST_SKIP() << "a signal to the program: " << kBrowserInTheWay;
   std::string typed;
   for (int i = 0; i < kAdditions; ++i) typed += "a\n95\n" + std::to_string(i % 4 + 1) + "\n";
   typed += "g\n";
@@ -167,6 +168,7 @@ TEST(Interruptions, ASignalDuringAdditionsEndsTheProgramWithTheRecordsPaired) {
 
 TEST(Interruptions, ASignalDuringOptionFNeverLeavesHoursWithoutGpts) {
   if (kMsdosProgram) GTEST_SKIP() << "a signal to the program: " << kDosboxInTheWay;
+  if (kWebProgram) GTEST_SKIP() << "a signal to the program: " << kBrowserInTheWay;
   std::string typed;
   for (int i = 0; i < kAdditions; ++i) typed += "a\n95\n" + std::to_string(i % 4 + 1) + "\nf\n";
   typed += "g\n";

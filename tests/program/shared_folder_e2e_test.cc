@@ -43,6 +43,7 @@ struct Size {
 
 Size run_size() {
   Size size = kWindowsProgram ? Size{2, 300, 0} : Size{4, 2000, 2};
+  if (kWebProgram) size = Size{4, 200, 0};
   if (const char* asked = std::getenv("GPA_SHARED_FOLDER")) {
     Size given{};
     if (std::sscanf(asked, "%dx%dx%d", &given.programs, &given.additions, &given.failing) == 3 &&
@@ -118,6 +119,11 @@ TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
     // A limit set before wine starts would be wine's own, not the program's:
     // those additions would not fail.
     std::printf("no failing additions: a file-size limit does not reach the Windows build\n");
+    size.failing = 0;
+  }
+  if (kWebProgram && size.failing > 0) {
+    // The limit would be the launcher's: the browser's storage has none.
+    std::printf("no failing additions: a file-size limit does not reach the web build\n");
     size.failing = 0;
   }
   TempDir dir;
@@ -296,14 +302,17 @@ TEST_P(OptionFRace, LeavesHoursAndGptsPaired) {
   if (kMsdosProgram) {
     GTEST_SKIP() << "programs at once, which DOS never runs: the lock is unsupported there";
   }
+  if (kWebProgram && GetParam() != Hours::plain) {
+    GTEST_SKIP() << "a second name or a symbolic link of HOURS: " << kBrowserInTheWay;
+  }
   const bool as_nobody = of_anothers(GetParam());
   if (as_nobody && !kPosixProgram) GTEST_SKIP() << kPosixOnly;
   if (as_nobody && ::geteuid() != 0) {
     GTEST_SKIP() << "a file of another user needs a test run as root, which gives it away";
   }
   const int programs = kWindowsProgram ? 2 : 3;
-  const int additions = 300;
-  const int rounds = kWindowsProgram ? 10 : 100;
+  const int additions = kWebProgram ? 100 : 300;
+  const int rounds = kWindowsProgram || kWebProgram ? 10 : 100;
   TempDir dir, elsewhere;
   if (as_nobody) {
     // Both folders are open to the programs; the files elsewhere are root's.

@@ -27,19 +27,33 @@ inline constexpr bool kWindowsProgram = GPA_WINDOWS_PROGRAM;
 // Whether the program is the MS-DOS build, run in DOSBox (kGpaLauncher is
 // tests/support/dosbox_launcher). Its console text has CR LF too.
 inline constexpr bool kMsdosProgram = GPA_MSDOS_PROGRAM;
+// Whether the program is the web build, a page run in a headless browser
+// (kGpaLauncher is tests/support/web_launcher): its folder is the site's
+// storage in the browser, filled from the test's folder before the run and
+// put back after it.
+inline constexpr bool kWebProgram = GPA_WEB_PROGRAM;
 // The project's version, as the build has it.
 inline constexpr const char* kProjectVersion = GPA_PROJECT_VERSION;
 // Whether the program is a POSIX program: the Windows and MS-DOS builds are
 // not, and they do not tell the case of a file name.
-inline constexpr bool kPosixProgram = !kWindowsProgram && !kMsdosProgram;
+inline constexpr bool kPosixProgram = !kWindowsProgram && !kMsdosProgram && !kWebProgram;
 // Why a case that only a POSIX system has is skipped for those builds.
-inline constexpr const char* kPosixOnly =
-    kMsdosProgram ? "the MS-DOS build has no such thing" : "the Windows build has no such thing";
+inline constexpr const char* kPosixOnly = kMsdosProgram ? "the MS-DOS build has no such thing"
+                                          : kWebProgram ? "the web build has no such thing"
+                                                        : "the Windows build has no such thing";
 // Why a case is skipped for the MS-DOS build where what it does to the
 // program's process would reach only DOSBox.
 inline constexpr const char* kDosboxInTheWay =
     "the MS-DOS build runs in DOSBox, with its input and output in files on DOSBox's "
     "drive D: and the folder as drive C:, which DOSBox keeps itself";
+
+// Why a case is skipped for the web build where what it does to the
+// program's process or folder would reach only the launcher: the program
+// runs in a browser's worker, its files are the site's storage, which holds
+// only files and folders, and the launcher copies them.
+inline constexpr const char* kBrowserInTheWay =
+    "the web build runs in a browser's worker, its files in the site's storage, which the "
+    "launcher fills from the folder and copies back";
 
 struct RunOptions {
   // The arguments the program is started with, after its name.

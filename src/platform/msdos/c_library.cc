@@ -1,11 +1,10 @@
 // What the program takes from the C and C++ libraries, for the MS-DOS build,
 // which links neither: the functions by their library names, each mapped
 // onto the freestanding runtime (src/freestanding/) or written here
-// where it is this build's own (the heap, the end of a failed check).
+// where it is this build's own (the end of a failed check).
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 #include "freestanding/decimal_format.h"
 #include "freestanding/decimal_parse.h"
@@ -26,19 +25,6 @@ namespace {
   r.ax = 0x4c00;
   gpa::msdos::call_dos(r);
   __builtin_unreachable();
-}
-
-// The heap: the program allocates once, the keyboard's block, and frees it
-// only at its end. So a heap is this arena, handed out from the front and
-// never taken back.
-alignas(16) unsigned char arena[4608];
-std::size_t arena_used = 0;
-
-void* allocate(std::size_t size) {
-  const std::size_t start = (arena_used + 15) & ~std::size_t{15};
-  if (size > sizeof arena - start) fail("GPA: out of memory\r\n$");
-  arena_used = start + size;
-  return arena + start;
 }
 
 }  // namespace
@@ -77,25 +63,21 @@ int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 
 }  // extern "C"
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
+// The deleting destructors in the tables of classes with virtual destructors
+// name it; nothing allocates, so nothing calls it.
 void operator delete(void*) noexcept {}
-void operator delete[](void*) noexcept {}
 void operator delete(void*, std::size_t) noexcept {}
-void operator delete[](void*, std::size_t) noexcept {}
 
 namespace std {
 
+// The program asks only for scientific notation; any other is refused.
 // The library's declaration names its parameters with reserved names.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                          int precision) noexcept {
   char* end = nullptr;
-  if (format == chars_format::scientific) {
+  if (format == chars_format::scientific)
     end = fs::format_scientific(first, last, value, precision);
-  } else if (format == chars_format::fixed) {
-    end = fs::format_fixed(first, last, value, precision);
-  }
   if (end == nullptr) return {last, errc::value_too_large};
   return {end, errc()};
 }

@@ -20,8 +20,9 @@ struct Registers {
   bool carry = false;
 };
 
-// Makes the call int 21h with `r`, and gives back the registers as it left them.
-inline Registers call_dos(Registers r) {
+// Makes the call int 21h with `r`, and leaves in `r` the registers as the
+// call left them.
+inline void call_dos(Registers& r) {
   asm volatile(
       "clc\n\t"
       "int $0x21\n\t"
@@ -30,7 +31,6 @@ inline Registers call_dos(Registers r) {
         "+D"(r.di), [carry] "=qm"(r.carry)
       :
       : "memory", "cc");
-  return r;
 }
 
 // The offset of `data` in the data segment.
@@ -43,7 +43,7 @@ inline std::uint16_t offset_of(const void* data) {
 inline std::uint16_t dos_version() {
   Registers r;
   r.ax = 0x3000;
-  r = call_dos(r);
+  call_dos(r);
   const std::uint16_t major = r.ax & 0xff;
   const std::uint16_t minor = r.ax >> 8;
   return static_cast<std::uint16_t>(major << 8 | minor);

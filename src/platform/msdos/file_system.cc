@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "platform/msdos/dos.h"
-#include "platform/msdos/msdos.h"
 #include "platform/msdos/streams.h"
 
 namespace gpa {
@@ -18,10 +17,8 @@ using msdos::call_dos;
 using msdos::offset_of;
 using msdos::Registers;
 
-// DOS's error code for a file that does not exist, and for a function that
-// this DOS does not have.
+// DOS's error code for a file that does not exist.
 constexpr std::uint16_t kFileNotFound = 2;
-constexpr std::uint16_t kNoSuchFunction = 1;
 
 // The access codes of an open: read only, write only, both.
 constexpr std::uint16_t kRead = 0;
@@ -35,7 +32,7 @@ FileHandle open_existing(const char* name, std::uint16_t access, std::uint16_t& 
   Registers r;
   r.ax = static_cast<std::uint16_t>(0x3d00 | access);
   r.dx = offset_of(name);
-  r = call_dos(r);
+  call_dos(r);
   error = r.carry ? r.ax : 0;
   return r.carry ? kNoFile : r.ax;
 }
@@ -46,33 +43,34 @@ FileHandle create_new(const char* name) {
   Registers r;
   r.ax = 0x5b00;
   r.dx = offset_of(name);
-  r = call_dos(r);
+  call_dos(r);
   return r.carry ? kNoFile : r.ax;
 }
 
+// Makes the call `ax` with DS:DX at `name`: whether it succeeded.
+bool call_on_name(std::uint16_t ax, const char* name) {
+  Registers r;
+  r.ax = ax;
+  r.dx = offset_of(name);
+  call_dos(r);
+  return !r.carry;
+}
+
+// Whether DOS finds anything of the name `name`: a file, a directory, a
+// volume label (43h, which reads its attributes).
+bool name_exists(const char* name) { return call_on_name(0x4300, name); }
+
 // Opens `name` and, when `create` says so, makes it first if it is missing;
-// `created` tells whether it did. DOS 4 and later do it in one call (6Ch,
-// its critical errors reported as failures); an earlier DOS opens and, when
-// the file is not there, creates it.
+// `created` tells whether it did. The file is opened as it exists (3Dh),
+// and made (5Bh) only when DOS finds no file of the name and nothing else
+// of it either: a directory of the name refuses the open, and is never
+// created over. (DOSBox's 5Bh, and its open-or-create 6Ch, make a file
+// beside a directory of the same name.)
 FileHandle open_file(const char* name, std::uint16_t access, bool create, bool& created) {
   created = false;
-  if (msdos::version() >= 0x0400) {
-    Registers r;
-    r.ax = 0x6c00;
-    r.bx = static_cast<std::uint16_t>(0x2000 | access);  // no int 24h for this call
-    r.cx = 0;                                            // a new file's attributes: none
-    r.dx = create ? 0x11 : 0x01;                         // open; create when missing
-    r.si = offset_of(name);
-    r = call_dos(r);
-    if (!r.carry) {
-      created = r.cx == 2;  // what 6Ch did: 1 opened, 2 created, 3 replaced
-      return r.ax;
-    }
-    if (r.ax != kNoSuchFunction) return kNoFile;
-  }
   std::uint16_t error = 0;
   const FileHandle file = open_existing(name, access, error);
-  if (file != kNoFile || !create || error != kFileNotFound) return file;
+  if (file != kNoFile || !create || error != kFileNotFound || name_exists(name)) return file;
   const FileHandle made = create_new(name);
   created = made != kNoFile;
   return made;
@@ -85,16 +83,12 @@ FileHandle create_or_cut(const char* name) {
   r.ax = 0x3c00;
   r.cx = 0;  // no attributes: an ordinary file
   r.dx = offset_of(name);
-  r = call_dos(r);
+  call_dos(r);
   return r.carry ? kNoFile : r.ax;
 }
 
-bool remove_file(const char* name) {
-  Registers r;
-  r.ax = 0x4100;
-  r.dx = offset_of(name);
-  return !call_dos(r).carry;
-}
+// Deletes the file `name` (41h).
+bool remove_file(const char* name) { return call_on_name(0x4100, name); }
 
 // Moves the file's offset: `how` 0 from the start, 1 from the current offset,
 // 2 from the end. The new offset, or nothing.
@@ -105,7 +99,7 @@ std::optional<std::uint32_t> seek_handle(FileHandle file, std::uint8_t how,
   r.bx = handle_of(file);
   r.cx = static_cast<std::uint16_t>(distance >> 16);
   r.dx = static_cast<std::uint16_t>(distance);
-  r = call_dos(r);
+  call_dos(r);
   if (r.carry) return std::nullopt;
   return static_cast<std::uint32_t>(r.dx) << 16 | r.ax;
 }
@@ -116,7 +110,8 @@ bool cut_at_offset(FileHandle file) {
   r.ax = 0x4000;
   r.bx = handle_of(file);
   r.cx = 0;
-  return !call_dos(r).carry;
+  call_dos(r);
+  return !r.carry;
 }
 
 // Whether `file` is a device (the console, NUL, a printer) rather than a file
@@ -125,7 +120,7 @@ bool is_device(FileHandle file) {
   Registers r;
   r.ax = 0x4400;
   r.bx = handle_of(file);
-  r = call_dos(r);
+  call_dos(r);
   return r.carry || (r.dx & 0x80) != 0;
 }
 
@@ -133,7 +128,8 @@ bool close_handle(FileHandle file) {
   Registers r;
   r.ax = 0x3e00;
   r.bx = handle_of(file);
-  return !call_dos(r).carry;
+  call_dos(r);
+  return !r.carry;
 }
 
 class MsdosFileSystem final : public FileSystem {
@@ -259,7 +255,7 @@ class MsdosFileSystem final : public FileSystem {
     Registers r;
     r.ax = 0x3600;
     r.dx = 0;  // the current drive, which holds the data files
-    r = call_dos(r);
+    call_dos(r);
     if (r.ax == 0xffff || r.ax == 0 || r.cx == 0) return growths.size();
     const std::uint32_t cluster = static_cast<std::uint32_t>(r.ax) * r.cx;
     std::uint32_t free_clusters = r.bx;
@@ -327,7 +323,8 @@ class MsdosFileSystem final : public FileSystem {
       r.ax = 0x4600;
       r.bx = handle_of(fresh);
       r.cx = handle_of(file);
-      const bool moved = !call_dos(r).carry;
+      call_dos(r);
+      const bool moved = !r.carry;
       close_handle(fresh);
       if (!moved) return false;
     }
@@ -335,8 +332,12 @@ class MsdosFileSystem final : public FileSystem {
     return true;
   }
 
-  std::array<Opened, 64> opened_{};
+  // In the zeroed storage, rather than in the program file as a part of an
+  // object with a table of virtual functions.
+  static std::array<Opened, 64> opened_;
 };
+
+std::array<MsdosFileSystem::Opened, 64> MsdosFileSystem::opened_;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
    stack are one segment of at most 64 KiB, DS = ES = SS, that starts at the
    first paragraph after the code. The header's stack segment is that
    paragraph: DOS adds the load segment to it, and the start-up code
-   (msdos_start.S) takes DS and ES from SS.
+   (start.S) takes DS and ES from SS.
 
    The first 16 bytes of the data segment are left unused, so that no object
    has the address 0, a null pointer.

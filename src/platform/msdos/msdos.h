@@ -1,17 +1,8 @@
-// What the MS-DOS platform's files share: the DOS the program runs on, and
-// the state that the start-up code and the interrupt handlers of start.S
-// keep with the program.
+// What the MS-DOS platform's files share with start.S: the state that the
+// start-up code and the interrupt handlers keep with the program.
 #pragma once
 
 #include <cstdint>
-
-namespace gpa::msdos {
-
-// DOS's version as the program found it at start-up, the major number in
-// the high byte (0x0330 for 3.30).
-std::uint16_t version();
-
-}  // namespace gpa::msdos
 
 extern "C" {
 // The segment of the program segment prefix, and the command tail copied out

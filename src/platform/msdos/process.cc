@@ -37,8 +37,6 @@ namespace gpa {
 namespace msdos {
 namespace {
 
-std::uint16_t found_version = 0;
-
 // Writes a text that ends in '$' with the one call that every DOS has (09h).
 void say(const char* text) {
   Registers r;
@@ -52,47 +50,6 @@ void say(const char* text) {
   r.ax = static_cast<std::uint16_t>(0x4c00 | status);
   call_dos(r);
   __builtin_unreachable();
-}
-
-// Whether there is a 387 or later: fninit and fnstsw reach a coprocessor
-// without waiting for it (where no emulation is asked for), and leave the
-// status word untouched where there is none. The control word fninit sets
-// tells a coprocessor from a stray value, and an 8087 or 287 alone takes the
-// infinities as one (-inf equal to +inf, the projective closure that the 387
-// no longer has).
-bool has_387() {
-  // A machine whose x87 instructions are to be emulated (CR0's EM bit, which
-  // smsw reads in real mode too) raises int 7 at each of them: with no
-  // emulator behind it, the first would be raised again for ever.
-  std::uint16_t machine_status = 0;
-  asm volatile("smsw %0" : "=r"(machine_status));
-  if ((machine_status & 0x4) != 0) return false;
-  std::uint16_t status = 0x5a5a;
-  asm volatile("fninit\n\tfnstsw %0" : "+m"(status));
-  if ((status & 0xff) != 0) return false;
-  std::uint16_t control = 0;
-  asm volatile("fnstcw %0" : "=m"(control));
-  if ((control & 0x103f) != 0x003f) return false;
-  const std::uint32_t zero = 0;  // the single-precision 0
-  std::uint16_t compared = 0;
-  asm volatile(
-      "fld1\n\t"
-      "fdivs %1\n\t"  // 1/0: +inf, the division by zero masked
-      "fld %%st(0)\n\t"
-      "fchs\n\t"
-      "fcompp\n\t"
-      "fnstsw %0\n\t"
-      "fninit"
-      : "=m"(compared)
-      : "m"(zero));
-  return (compared & 0x4000) == 0;  // C3 clear: -inf is not +inf
-}
-
-// The x87 rounds every result to 53 bits, as a double has them, with all
-// exceptions masked: a 387's registers would keep 64.
-void round_to_doubles() {
-  const std::uint16_t control = 0x027f;
-  asm volatile("fldcw %0" : : "m"(control));
 }
 
 // The vector of interrupt `number`, offset then segment (35h).
@@ -163,12 +120,6 @@ int split_command_tail() {
   arguments[count] = nullptr;
   return count;
 }
-
-}  // namespace
-
-std::uint16_t version() { return found_version; }
-
-namespace {
 
 // The BIOS's count of timer ticks since midnight (int 1Ah, 00h), about 18.2
 // a second, and the days it has rolled over since the program began.
@@ -258,21 +209,14 @@ void end_interruptions_with(InterruptionEnd end) { ending = end; }
 
 }  // namespace gpa
 
-// After start.S: DS = ES = SS, the zeroed storage zeroed, no x87 use yet.
-// A DOS before 3.0 (which has no failing of a critical error) or a machine
-// without a 387 gets one line and exit status 0.
+// After start.S: DS = ES = SS, the zeroed storage zeroed. A DOS before 3.0
+// (which has no failing of a critical error) gets one line and exit status 0.
 void msdos_start() {
   using namespace gpa::msdos;
-  found_version = dos_version();
-  if (found_version < 0x0300) {
+  if (dos_version() < 0x0300) {
     say("GPA needs MS-DOS 3.0 or later.\r\n$");
     msdos_end_by_prefix();
   }
-  if (!has_387()) {
-    say("GPA needs a 386 or later with a 387 coprocessor (or a 486DX).\r\n$");
-    end_with(0);
-  }
-  round_to_doubles();
   get_vector(0x23, msdos_previous_break);
   set_vector(0x23, msdos_break);
   set_vector(0x24, msdos_critical_error);

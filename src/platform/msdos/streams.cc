@@ -22,7 +22,7 @@ std::size_t read_handle(std::uint16_t handle, char* buffer, std::size_t size) {
   r.bx = handle;
   r.cx = static_cast<std::uint16_t>(std::min(size, kLargestCall));
   r.dx = offset_of(buffer);
-  r = call_dos(r);
+  call_dos(r);
   return r.carry ? 0 : r.ax;
 }
 
@@ -34,7 +34,7 @@ std::size_t write_handle(std::uint16_t handle, std::string_view bytes) {
     r.bx = handle;
     r.cx = static_cast<std::uint16_t>(std::min(bytes.size() - done, kLargestCall));
     r.dx = offset_of(bytes.data() + done);
-    r = call_dos(r);
+    call_dos(r);
     if (r.carry || r.ax == 0) break;
     done += r.ax;
   }

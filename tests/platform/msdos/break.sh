@@ -17,12 +17,8 @@
 # screen up to there.
 #
 # Needs dosbox and i686-linux-gnu-as and -ld (Debian: binutils-i686-linux-gnu).
-set -euo pipefail
-exe=$(realpath "$1")
-host=$(realpath "$2")
-launcher=$(cd "$(dirname "$0")/../../support" && pwd)/dosbox_launcher
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/preamble.sh"
+take_programs "$@"
 
 # The resident program, for the call kind given as BYTES (a write of some
 # bytes), NOTHING (a write of none) or DELETE.
@@ -80,12 +76,12 @@ for kind in BYTES NOTHING DELETE; do
     -o "$scratch/$kind.COM"
 done
 
-opening=$(printf 'g\n' | (cd "$scratch" && "$host"); printf x)
+opening=$(on_host "$scratch/host" $'g\n'; printf x)
 opening=${opening%x}
 # What GPA shows on INPUT before TEXT.
 shown_before() {
   local all
-  all=$(printf "$1" | (cd "$scratch" && "$host"); printf x)
+  all=$(on_host "$scratch/host-$RANDOM" "$1"; printf x)
   printf '%s' "${all%%"$2"*}"
 }
 
@@ -94,7 +90,6 @@ failed=0
 # file's content - for none.
 check() {
   local name=$1 kind=$2 input=$3 run="$scratch/run-$2"
-  rm -rf "$run"
   mkdir "$run"
   local file content
   for file in HOURS GPTS GPA; do
@@ -102,11 +97,10 @@ check() {
     [ "$content" = - ] || printf '%s' "$content" >"$run/$file"
   done
   local status=0
-  (cd "$run" && printf "$input" |
-    DOSBOX_TIMEOUT=30 GPA_DOSBOX_BEFORE="$scratch/$kind.COM" "$launcher" "$exe" >"$scratch/run.crlf") ||
-    status=$?
+  DOSBOX_TIMEOUT=30 GPA_DOSBOX_BEFORE="$scratch/$kind.COM" in_dosbox "$run" "$input" \
+    >"$scratch/run.out" || status=$?
   local screen
-  screen=$(sed 's/\r$//' "$scratch/run.crlf"; printf x)
+  screen=$(cat "$scratch/run.out"; printf x)
   screen=${screen%x}
   local after=() wrong=""
   for file in HOURS GPTS GPA; do
@@ -124,9 +118,9 @@ check() {
   fi
 }
 
-check "while an addition writes its first record" BYTES 'a\n85\n3\nb\ng\n' - - - \
+check "while an addition writes its first record" BYTES $'a\n85\n3\nb\ng\n' - - - \
   "$opening"$'\nInput grade Input hours ' "3 " "9 " -
-check "while option F deletes the files" DELETE 'f\ng\n' "3 " "9 " "3.00" "$opening" - - -
-check "while option E cuts GPA's old tail" NOTHING 'e\n9\n3\nc\ng\n' - - "2.9167" \
-  "$(shown_before 'e\n9\n3\nc\ng\n' $'\nGPA is')" - - "3.00"
+check "while option F deletes the files" DELETE $'f\ng\n' "3 " "9 " "3.00" "$opening" - - -
+check "while option E cuts GPA's old tail" NOTHING $'e\n9\n3\nc\ng\n' - - "2.9167" \
+  "$(shown_before $'e\n9\n3\nc\ng\n' $'\nGPA is')" - - "3.00"
 exit "$failed"

@@ -11,12 +11,8 @@
 # show the same screen as GPA, this system's build, and make the same files.
 #
 # Needs dosbox and i686-linux-gnu-as (Debian: binutils-i686-linux-gnu).
-set -euo pipefail
-exe=$(realpath "$1")
-host=$(realpath "$2")
-launcher=$(cd "$(dirname "$0")/../../support" && pwd)/dosbox_launcher
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/preamble.sh"
+take_programs "$@"
 
 read -r _ last pages _ header_paragraphs min_alloc _ <<<"$(od -An -tu2 -N12 "$exe")"
 image=$(( (pages - 1) * 512 + last - header_paragraphs * 16 ))
@@ -41,13 +37,10 @@ ASM
 }
 
 input=$'a\n85\n3\nb\ng\n'
-mkdir "$scratch/host"
-(cd "$scratch/host" && printf '%s' "$input" | "$host" >"$scratch/host.out")
+on_host "$scratch/host" "$input" >"$scratch/host.out"
 
 keeper $((need - 64))
-mkdir "$scratch/short"
-(cd "$scratch/short" && printf '%s' "$input" |
-  GPA_DOSBOX_BEFORE="$scratch/KEEP.COM" "$launcher" "$exe" >"$scratch/short.out")
+GPA_DOSBOX_BEFORE="$scratch/KEEP.COM" in_dosbox "$scratch/short" "$input" >"$scratch/short.out"
 if [ -s "$scratch/short.out" ] || [ -n "$(ls -A "$scratch/short")" ]; then
   echo "with 1 KiB too little memory the program started:" >&2
   head -c 200 "$scratch/short.out" >&2
@@ -56,9 +49,7 @@ fi
 echo "1 KiB too little: DOS does not start it"
 
 keeper $((need + 256))
-mkdir "$scratch/enough"
-(cd "$scratch/enough" && printf '%s' "$input" |
-  GPA_DOSBOX_BEFORE="$scratch/KEEP.COM" "$launcher" "$exe" | sed 's/\r$//' >"$scratch/enough.out")
+GPA_DOSBOX_BEFORE="$scratch/KEEP.COM" in_dosbox "$scratch/enough" "$input" >"$scratch/enough.out"
 cmp "$scratch/host.out" "$scratch/enough.out"
 for name in HOURS GPTS; do cmp "$scratch/host/$name" "$scratch/enough/$name"; done
 echo "4 KiB to spare: the whole dialogue and its files"
