@@ -17,8 +17,9 @@
 # (default 300), which widens each window between two calls to the width of
 # the delay. The signals are every one that ends a program by default and
 # that a program can catch, but the faults and SIGPIPE and SIGXFSZ, which the
-# program ignores. Eight runs at a time (JOBS). Needs strace; takes a few
-# minutes.
+# program ignores. Eight runs at a time (JOBS). The last line counts the bad
+# runs of the held signals, and the script fails when there is one. Needs
+# strace and pgrep (Debian: procps); takes about 7 minutes with 100 runs.
 set -euo pipefail
 gpa=$(realpath "$1")
 runs=${2:-100}
@@ -83,7 +84,9 @@ one() {
 export -f one
 export scratch gpa delay
 
-# table KIND COUNT SIGNAL...: the runs of each signal, plain and traced.
+# table KIND COUNT SIGNAL...: the runs of each signal, plain and traced; the
+# bad runs of the held signals (all but KILL) are added to held_bad.
+held_bad=0
 table() {
   local kind=$1 count=$2 signal traced
   shift 2
@@ -94,6 +97,7 @@ table() {
       bad=$(seq "$count" | xargs -P "$jobs" -I{} bash -c 'one "$@"' _ "$kind" "$signal" "$traced" {} |
         grep -c bad || true)
       line+=" $bad"
+      [ "$signal" = KILL ] || held_bad=$((held_bad + bad))
     done
     printf '%-8s %-8s%s\n' "" "$signal" "$line"
   done
@@ -101,3 +105,5 @@ table() {
 
 table additions "$runs" "${signals[@]}" KILL
 table reports $((2 * runs)) INT TERM HUP KILL
+echo "held signals: $held_bad bad runs"
+[ "$held_bad" -eq 0 ]

@@ -48,32 +48,25 @@ bool calculate_gpa() {
   // may make it), so that none ends the program halfway: it holds its old
   // text whole or the new one, also on a full disk or at a file-size limit
   // (replace_with), and where there was none, none or the new one. A GPA
-  // deleted while the lock was waited for is opened again. A GPA that cannot
-  // be opened, whose lock another program held all the wait, or that is the
-  // same file as HOURS or GPTS, stays as it was, and the report stands on
-  // the console only. Where the disk tells ahead that it has no room for
-  // what the text has beyond GPA's length, GPA is left as it was too. On a
-  // file system without locks it is written all the same. A GPA that this
-  // report made and could not store its text in is deleted again: where
-  // there was no GPA there stays none, rather than an empty one.
+  // that cannot be opened, whose lock another program held all the wait,
+  // that lost its name while the lock was waited for (deleted by another
+  // program), or that is the same file as HOURS or GPTS, stays as it was,
+  // and the report stands on the console only. Where the disk tells ahead
+  // that it has no room for what the text has beyond GPA's length, GPA is
+  // left as it was too. On a file system without locks it is written all
+  // the same. A GPA that this report made and could not store its text in
+  // is deleted again: where there was no GPA there stays none, rather than
+  // an empty one.
   const HeldInterruptions held;  // Ctrl-C and the like wait for the whole change
   Wait wait;
-  for (;;) {
-    DataFileStream file(kGpaFile, data_file_mode::replace, &wait);
-    if (file.is_named(kHoursFile).value_or(false) ||
-        file.is_named(kGradePointsFile).value_or(false)) {
-      return true;
-    }
-    FileSystem::Lock lock = file.lock();
-    while (lock == FileSystem::Lock::busy && wait.pause()) lock = file.lock();
-    if (lock == FileSystem::Lock::deleted && wait.pause()) continue;
-    if (file.failed() ||
-        (lock != FileSystem::Lock::held && lock != FileSystem::Lock::unsupported)) {
-      return true;
-    }
-    if (!file.replace_with(text.view()) && file.created()) file_system().remove(kGpaFile);
-    return true;
-  }  // GPA closes here
-}
+  DataFileStream file(kGpaFile, data_file_mode::replace, &wait);
+  if (file.is_hours_or_points()) return true;
+  FileSystem::Lock lock = file.lock();
+  while (lock == FileSystem::Lock::busy && wait.pause()) lock = file.lock();
+  // A failed stream's lock is unsupported, and it replaces nothing.
+  if (lock != FileSystem::Lock::held && lock != FileSystem::Lock::unsupported) return true;
+  if (!file.replace_with(text.view()) && file.created()) file_system().remove(kGpaFile);
+  return true;
+}  // GPA closes here
 
 }  // namespace gpa

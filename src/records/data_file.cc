@@ -65,17 +65,17 @@ void DataFileStream::write(std::string_view text) {
   }
 }
 
-std::size_t DataFileStream::send(std::string_view bytes) {
+std::size_t DataFileStream::send(std::string_view bytes, bool from_start) {
+  if (from_start && !files_.seek(file_, 0)) return 0;
   std::string_view rest = bytes;
-  std::optional<Wait> stalled;  // from the first write that took nothing
+  Wait stalled;  // from the first write that took nothing
   while (!rest.empty()) {
     const FileSystem::Written written = files_.write(file_, rest);
     stored_ += written.bytes;
     rest.remove_prefix(written.bytes);
     if (rest.empty() || !written.busy) break;
-    if (written.bytes != 0) stalled.reset();
-    if (!stalled) stalled.emplace();
-    if (!stalled->pause()) break;
+    if (written.bytes != 0) stalled.restart();
+    if (!stalled.pause()) break;
   }
   return bytes.size() - rest.size();
 }
@@ -88,32 +88,23 @@ bool DataFileStream::flush() {
 }
 
 bool DataFileStream::replace_with(std::string_view text) {
-  if (file_ == kNoFile || text.size() >= buffer_.size()) return false;
-  held_ = 0;
+  if (file_ == kNoFile) return false;
   // The old content, all of it when it is shorter than the buffer.
-  const std::string_view old(buffer_.data(), files_.read(file_, buffer_.data(), buffer_.size()));
-  const bool whole = old.size() < buffer_.size();
+  const std::size_t old_size = files_.read(file_, buffer_.data(), buffer_.size());
+  const bool whole = old_size < buffer_.size();
   // Where the disk tells ahead that the text would not fit, nothing changes.
   const FileSystem::Growth growth[] = {
-      {file_, whole && text.size() > old.size() ? text.size() - old.size() : 0}};
-  if (files_.room_for(growth) == 0 || !files_.seek(file_, 0)) return false;
-  const std::size_t stored = send(text);
-  if (stored == text.size()) {
-    if ((whole && old.size() <= text.size()) || files_.cut(file_, text.size())) return true;
-    // A file that cuts to nothing only is written anew from there.
-    if (whole && files_.cut(file_, 0) && files_.seek(file_, 0)) {
-      if (send(text) == text.size()) return true;
-      files_.cut(file_, 0);
-      files_.seek(file_, 0);
-      send(old);
-      return false;
-    }
+      {file_, whole && text.size() > old_size ? text.size() - old_size : 0}};
+  if (files_.room_for(growth) == 0) return false;
+  const std::size_t stored = send(text, true);
+  if (stored == text.size() &&
+      ((whole && old_size <= text.size()) || files_.cut(file_, text.size()))) {
+    return true;
   }
   // The old bytes that the text covered go back, and what it added past the
   // old end is cut off.
-  const std::size_t covered = std::min(stored, old.size());
-  if (files_.seek(file_, 0)) send(old.substr(0, covered));
-  if (whole && stored > old.size()) files_.cut(file_, old.size());
+  send({buffer_.data(), std::min(stored, old_size)}, true);
+  if (whole && stored > old_size) files_.cut(file_, old_size);
   return false;
 }
 
@@ -142,6 +133,14 @@ FileSystem::Lock DataFileStream::lock_shared() {
 std::optional<bool> DataFileStream::is_named(const char* name) {
   if (file_ == kNoFile) return std::nullopt;
   return files_.names(name, file_);
+}
+
+bool DataFileStream::is_hours_or_points() {
+  if (file_ == kNoFile) return false;
+  for (const char* name : {kHoursFile, kGradePointsFile}) {
+    if (files_.names(name, file_).value_or(false)) return true;
+  }
+  return false;
 }
 
 std::size_t room_for(std::span<const FileGrowth> growths) {

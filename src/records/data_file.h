@@ -76,16 +76,14 @@ class DataFileStream final : public InputStream, public TextOutput {
   // content, so that the file then holds either its old content whole or
   // `text` whole, also when a write comes up short or a cut is refused:
   // true for `text`, false for the old content (and on a failed stream).
-  // What is buffered is dropped. The file's first bytes are read first, up
+  // Nothing may be buffered. The file's first bytes are read first, up
   // to the buffer's size (all of them, in a shorter file): the disk is asked
   // ahead for room for what the file grows by (room_for), and where it has
   // none nothing is written. `text` is written over the start and the old
   // tail cut off; a write that stores part of `text` has the old bytes it
   // covered put back, and what it added past the old end cut off, and so
-  // has a tail that cannot be cut, unless the whole old content was read and
-  // the file can be cut to nothing: then it is written anew from nothing
-  // (with the old content, where `text` does not go in whole). A file that
-  // opened for writing only (a device) is taken to hold nothing.
+  // has a tail that cannot be cut. A file that opened for writing only (a
+  // device) is taken to hold nothing.
   bool replace_with(std::string_view text);
   // Tries once to take this program's lock on the file (FileSystem::lock),
   // exclusive or shared, and tells whether the stream's name still gives the
@@ -96,6 +94,9 @@ class DataFileStream final : public InputStream, public TextOutput {
   // Whether `name` gives this stream's file now (FileSystem::names): nothing
   // when that cannot be told, and on a failed stream.
   std::optional<bool> is_named(const char* name);
+  // Whether HOURS or GPTS gives this stream's file now: false also when
+  // that cannot be told, and on a failed stream.
+  bool is_hours_or_points();
   // Whether the open made the file (known in replace mode only).
   bool created() const { return created_; }
   // Whether the open failed only as other opens kept it out all the wait.
@@ -120,9 +121,10 @@ class DataFileStream final : public InputStream, public TextOutput {
     bool short_read_ = false;
   };
 
-  // Writes `bytes` to the file at its offset, waiting as flush() does for a
-  // file that takes nothing more for now: how many it took.
-  std::size_t send(std::string_view bytes);
+  // Writes `bytes` to the file, from its start when `from_start` says so
+  // and at its offset otherwise, waiting as flush() does for a file that
+  // takes nothing more for now: how many it took.
+  std::size_t send(std::string_view bytes, bool from_start = false);
 
   // The open of the stream's file, tried again while it is busy.
   static FileSystem::Opened open_file(FileSystem& files, const char* name, data_file_mode mode,

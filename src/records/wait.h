@@ -27,6 +27,10 @@ class Wait {
   // calls of one change.
   bool pause();
 
+  // Counts the wait from the next pause again, as if none had been asked
+  // for: the first pause is again the shortest.
+  void restart() { next_pause_ns_ = 0; }
+
   static constexpr std::int64_t kFirstPauseNs = 50'000;
   static constexpr std::int64_t kLongestPauseNs = 2'000'000;
 

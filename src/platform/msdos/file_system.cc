@@ -20,9 +20,8 @@ using msdos::Registers;
 // DOS's error code for a file that does not exist.
 constexpr std::uint16_t kFileNotFound = 2;
 
-// The access codes of an open: read only, write only, both.
+// The access codes of an open: read only, read and write.
 constexpr std::uint16_t kRead = 0;
-constexpr std::uint16_t kWrite = 1;
 constexpr std::uint16_t kReadWrite = 2;
 
 std::uint16_t handle_of(FileHandle file) { return static_cast<std::uint16_t>(file); }
@@ -134,27 +133,20 @@ bool close_handle(FileHandle file) {
 
 class MsdosFileSystem final : public FileSystem {
  public:
-  // No other program runs meanwhile, so no open is ever busy.
-  // A report's GPA is read as well as written: its writer keeps what it
-  // writes over.
+  // No other program runs meanwhile, so no open is ever busy. The write
+  // modes open for reading too, so that a report keeps what it writes over
+  // GPA (no data file's name is a device's on DOS: GPA is always a file).
   Opened open(const char* name, data_file_mode mode, bool tell_created) override {
     const bool read = reads(mode);
-    const bool replace = mode == data_file_mode::replace;
     bool made = false;
-    FileHandle file = open_file(name,
-                                read      ? kRead
-                                : replace ? kReadWrite
-                                          : kWrite,
-                                mode != data_file_mode::read_existing, made);
+    FileHandle file =
+        open_file(name, read ? kRead : kReadWrite, mode != data_file_mode::read_existing, made);
     if (file == kNoFile) return {};
     // A directory never opens; a device does, and is no data file to read.
     // For writing it is taken, as on other systems.
-    if ((read || replace) && is_device(file)) {
+    if (read && is_device(file)) {
       close_handle(file);
-      if (read) return {};
-      std::uint16_t error = 0;
-      file = open_existing(name, kWrite, error);
-      if (file == kNoFile) return {};
+      return {};
     }
     Opened& kept = opened(file);
     kept.open = true;
@@ -182,10 +174,10 @@ class MsdosFileSystem final : public FileSystem {
     return {.bytes = write_handle(handle_of(file), bytes)};
   }
 
+  // Within a file of DOS, whose lengths have 32 bits. (Only a report seeks,
+  // before any deletion of its file.)
   bool seek(FileHandle file, std::uint64_t offset) override {
-    if (offset > UINT32_MAX || opened(file).gone) return false;
-    const auto at = static_cast<std::uint32_t>(offset);
-    return seek_handle(file, 0, at) == at;
+    return seek_handle(file, 0, static_cast<std::uint32_t>(offset)).has_value();
   }
 
   std::optional<std::uint64_t> position(FileHandle file) override {
@@ -195,13 +187,13 @@ class MsdosFileSystem final : public FileSystem {
 
   // DOS cuts a file with a write of no bytes at the new end. Not every disk
   // does (DOSBox's disk images leave the file as it was), so the cut counts
-  // only when the file has that length after it; a cut to nothing is then
-  // made by making the file anew.
+  // only when the file has that length after it; a cut to a few bytes (a
+  // report's GPA text) is then made by making the file anew with them.
   bool cut(FileHandle file, std::uint64_t length) override {
     if (length > UINT32_MAX || opened(file).gone) return false;
     const auto end = static_cast<std::uint32_t>(length);
     if (seek_handle(file, 0, end) != end || !cut_at_offset(file)) return false;
-    if (this->length(file) != length && (length != 0 || !make_empty_anew(file))) return false;
+    if (this->length(file) != length && !make_anew(file, end)) return false;
     return this->length(file) == length && seek_handle(file, 0, end) == end;
   }
 
@@ -304,15 +296,21 @@ class MsdosFileSystem final : public FileSystem {
   }
   bool& appending(FileHandle file) { return opened(file).appending; }
 
-  // A file that a write of no bytes did not cut to nothing (a disk image in
-  // DOSBox) is closed, deleted and made anew under its name. DOS gives the new
-  // file the lowest free handle, which is the old one's unless a lower one is
-  // free; then the old handle is made to stand for the new file (46h). (The
-  // file is never deleted while open, and DOSBox's 3Ch alone, on an image,
-  // would keep the old clusters, lost.)
-  bool make_empty_anew(FileHandle file) {
+  // A file that a write of no bytes did not cut to its first `kept` bytes
+  // (a disk image in DOSBox), at most 64 of them, is closed, deleted and made
+  // anew under its name, with those bytes: DOS runs one program at a time, so
+  // the clusters the deletion frees are there for them. DOS gives the new file
+  // the lowest free handle, which is the old one's unless a lower one is free;
+  // then the old handle is made to stand for the new file (46h). (The file is
+  // never deleted while open, and DOSBox's 3Ch alone, on an image, would keep
+  // the old clusters, lost.)
+  bool make_anew(FileHandle file, std::uint32_t kept) {
     const Opened was = opened(file);
-    if (was.name[0] == '\0') return false;
+    char bytes[64];
+    if (was.name[0] == '\0' || kept > sizeof bytes || !seek_handle(file, 0, 0) ||
+        read_handle(handle_of(file), bytes, kept) != kept) {
+      return false;
+    }
     close_handle(file);
     opened(file) = Opened{};
     if (!remove_file(was.name.data())) return false;
@@ -329,7 +327,7 @@ class MsdosFileSystem final : public FileSystem {
       if (!moved) return false;
     }
     opened(file) = was;
-    return true;
+    return write_handle(handle_of(file), {bytes, kept}) == kept;
   }
 
   // In the zeroed storage, rather than in the program file as a part of an
