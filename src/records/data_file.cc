@@ -1,6 +1,7 @@
 #include "records/data_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "console/world.h"
@@ -88,23 +89,23 @@ bool DataFileStream::flush() {
 }
 
 bool DataFileStream::replace_with(std::string_view text) {
+  assert(text.size() < buffer_.size());
   if (file_ == kNoFile) return false;
-  // The old content, all of it when it is shorter than the buffer.
-  const std::size_t old_size = files_.read(file_, buffer_.data(), buffer_.size());
-  const bool whole = old_size < buffer_.size();
-  // Where the disk tells ahead that the text would not fit, nothing changes.
-  const FileSystem::Growth growth[] = {
-      {file_, whole && text.size() > old_size ? text.size() - old_size : 0}};
-  if (files_.room_for(growth) == 0) return false;
+  // The old content's first bytes, one more than the text has: all of it
+  // when it is no longer than the text, and otherwise it has a tail to cut.
+  const std::size_t asked = text.size() + 1;
+  const std::size_t old_size = files_.read(file_, buffer_.data(), asked);
+  const bool longer = old_size == asked;
+  // Where the disk tells ahead that what the file grows by would not fit,
+  // nothing changes. (A file that does not grow needs no asking.)
+  const FileSystem::Growth growth[] = {{file_, longer ? 0 : text.size() - old_size}};
+  if (growth[0].bytes != 0 && files_.room_for(growth) == 0) return false;
   const std::size_t stored = send(text, true);
-  if (stored == text.size() &&
-      ((whole && old_size <= text.size()) || files_.cut(file_, text.size()))) {
-    return true;
-  }
+  if (stored == text.size() && (!longer || files_.cut(file_, text.size()))) return true;
   // The old bytes that the text covered go back, and what it added past the
   // old end is cut off.
   send({buffer_.data(), std::min(stored, old_size)}, true);
-  if (whole && stored > old_size) files_.cut(file_, old_size);
+  if (!longer && stored > old_size) files_.cut(file_, old_size);
   return false;
 }
 

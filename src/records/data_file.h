@@ -76,14 +76,14 @@ class DataFileStream final : public InputStream, public TextOutput {
   // content, so that the file then holds either its old content whole or
   // `text` whole, also when a write comes up short or a cut is refused:
   // true for `text`, false for the old content (and on a failed stream).
-  // Nothing may be buffered. The file's first bytes are read first, up
-  // to the buffer's size (all of them, in a shorter file): the disk is asked
-  // ahead for room for what the file grows by (room_for), and where it has
-  // none nothing is written. `text` is written over the start and the old
-  // tail cut off; a write that stores part of `text` has the old bytes it
-  // covered put back, and what it added past the old end cut off, and so
-  // has a tail that cannot be cut. A file that opened for writing only (a
-  // device) is taken to hold nothing.
+  // Nothing may be buffered. The file's first bytes are read first, one more
+  // than `text` has (all of them, in a file no longer than `text`): the disk
+  // is asked ahead for room for what the file grows by (room_for), and
+  // where it has none nothing is written. `text` is written over the start
+  // and a longer old content's tail cut off; a write that stores part of
+  // `text` has the old bytes it covered put back, and what it added past
+  // the old end cut off, and so has a tail that cannot be cut. A file that
+  // opened for writing only (a device) is taken to hold nothing.
   bool replace_with(std::string_view text);
   // Tries once to take this program's lock on the file (FileSystem::lock),
   // exclusive or shared, and tells whether the stream's name still gives the

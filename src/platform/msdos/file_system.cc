@@ -194,7 +194,8 @@ class MsdosFileSystem final : public FileSystem {
     const auto end = static_cast<std::uint32_t>(length);
     if (seek_handle(file, 0, end) != end || !cut_at_offset(file)) return false;
     if (this->length(file) != length && !make_anew(file, end)) return false;
-    return this->length(file) == length && seek_handle(file, 0, end) == end;
+    // length() puts the offset back, at the new end.
+    return this->length(file) == length;
   }
 
   // A handle that remove() closed already is only forgotten.
