@@ -95,8 +95,8 @@ std::span<const int> held_interruption_kinds() { return kEndingEvents; }
 
 // On this thread, as the handler's own thread would: what the system's
 // handler would do when nothing is held is done here.
-void deliver_interruption(int event) {
-  if (!hold(static_cast<DWORD>(event))) end_interrupted();
+void deliver_interruption(int interruption) {
+  if (!hold(static_cast<DWORD>(interruption))) end_interrupted();
 }
 
 void end_interruptions_with(InterruptionEnd end) { ending.store(end); }
