@@ -4,6 +4,7 @@
 # libraries), and gpa.exe made from the linked program.
 enable_language(ASM)
 list(APPEND platform_sources
+  src/platform/decimal_library.cc
   src/platform/msdos/start.S
   src/platform/msdos/c_library.cc
 )

@@ -6,7 +6,7 @@
 # libc++ 13 lacks std::bit_cast and the floating std::to_chars:
 # src/platform/web/library_gaps.h declares them in every file, and the
 # freestanding runtime (src/freestanding/) stands in for the second.
-list(APPEND platform_sources src/platform/web/c_library.cc)
+list(APPEND platform_sources src/platform/decimal_library.cc)
 set(platform_uses gpa_freestanding)
 add_compile_options(-include ${PROJECT_SOURCE_DIR}/src/platform/web/library_gaps.h -Os)
 

@@ -1,13 +1,11 @@
 // What the program takes from the C and C++ libraries, for the MS-DOS build,
 // which links neither: the functions by their library names, each mapped
-// onto the freestanding runtime (src/freestanding/) or written here
-// where it is this build's own (the end of a failed check).
-#include <charconv>
+// onto the freestanding runtime (src/freestanding/; the decimal conversions
+// of a double in src/platform/decimal_library.cc, which the web build shares)
+// or written here where it is this build's own (the end of a failed check).
 #include <cstddef>
 #include <cstdint>
 
-#include "freestanding/decimal_format.h"
-#include "freestanding/decimal_parse.h"
 #include "freestanding/memory.h"
 #include "platform/msdos/dos.h"
 
@@ -44,14 +42,6 @@ void* memchr(const void* bytes, int value, std::size_t size) {
 }
 std::size_t strlen(const char* text) { return fs::text_length(text); }
 
-// The program reads only decimal numbers; it tells an overflow by HUGE_VAL
-// (an infinity) and an underflow by the value, never by errno.
-double strtod(const char* text, char** end) {
-  const fs::DecimalParse parsed = fs::parse_decimal(text, text + strlen(text));
-  if (end != nullptr) *end = const_cast<char*>(text + parsed.length);
-  return parsed.value;
-}
-
 double fabs(double value) { return __builtin_fabs(value); }
 
 // Static objects are never destroyed: the program ends through DOS, not by
@@ -69,18 +59,6 @@ void operator delete(void*) noexcept {}
 void operator delete(void*, std::size_t) noexcept {}
 
 namespace std {
-
-// The program asks only for scientific notation; any other is refused.
-// The library's declaration names its parameters with reserved names.
-// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
-to_chars_result to_chars(char* first, char* last, double value, chars_format format,
-                         int precision) noexcept {
-  char* end = nullptr;
-  if (format == chars_format::scientific)
-    end = fs::format_scientific(first, last, value, precision);
-  if (end == nullptr) return {last, errc::value_too_large};
-  return {end, errc()};
-}
 
 // The name is the C++ library's, which its headers call.
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
