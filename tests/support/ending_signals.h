@@ -6,20 +6,56 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace gpa::testing {
 
+// Whether `signal` reaches a handler of a program here at all: an emulator
+// of another processor (qemu's) keeps the last real-time signals for itself,
+// and one that never reaches a program it can no more hold back than
+// SIGKILL.
+inline bool reaches_a_program(int signal) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    struct sigaction action {};
+    action.sa_handler = [](int) { ::_exit(0); };
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+    ::_exit(1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// Those that reach a program here; the others are named on the output.
 inline std::vector<int> ending_signals() {
-  std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS};
+  std::vector<int> all = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS};
 #ifdef __linux__
-  for (const int linux_only : {SIGSTKFLT, SIGPWR, SIGIO}) signals.push_back(linux_only);
+  for (const int linux_only : {SIGSTKFLT, SIGPWR, SIGIO}) all.push_back(linux_only);
 #endif
 #ifdef SIGRTMIN
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) all.push_back(signal);
 #endif
+  std::vector<int> signals;
+  std::string left_out;
+  for (const int signal : all) {
+    if (reaches_a_program(signal)) {
+      signals.push_back(signal);
+    } else {
+      left_out += ' ';
+      left_out += std::to_string(signal);
+    }
+  }
+  if (!left_out.empty())
+    std::printf("signals that reach no program here, left out:%s\n", left_out.c_str());
   return signals;
 }
 
