@@ -1,7 +1,8 @@
 // The page in a real browser (headless Chromium, driven by playwright-core):
 // its console through xterm.js against the native program on a terminal,
-// its files across a reload, four tabs adding at once, tabs closed in the
-// middle of an addition, and the saving and loading of the files.
+// its files across a reload, four tabs adding at once, a tab running option
+// F in a loop beside two adding, tabs closed in the middle of an addition,
+// and the saving and loading of the files.
 //
 //   GPA_WEB_PAGE=build-web/page GPA_NATIVE=build/gpa node --test tests/web/page_test.mjs
 //
@@ -261,6 +262,35 @@ test('four tabs adding 200 courses each at once leave 800 records, paired', asyn
     Object.fromEntries(pairs),
     Object.fromEntries(courses.map(([, , h, p]) => [`${h} ${p}`, 200])),
   );
+});
+
+// Option F again and again in one tab, started first, and 200 additions
+// pasted into each of two others: the additions get the files between F's
+// rounds while F keeps going, instead of waiting for all of them (and giving
+// up after the wait), and none ends with a message.
+test("a tab running option F again and again lets the additions of two others in", async (t) => {
+  const context = await browser(t);
+  const deleting = await openPage(context);
+  const adding = [await openPage(context), await openPage(context)];
+  const rounds = 1000;
+  await deleting.evaluate((n) => window.gpaTerminal.paste('f\n'.repeat(n) + 'g\n'), rounds);
+  await waitForPrompt(deleting, 'Input option', 20);
+  for (const tab of adding) {
+    await tab.evaluate(() => window.gpaTerminal.paste('a\n85\n3\n'.repeat(200) + 'g\n'));
+  }
+  await deleting.getByText('The program has ended.').waitFor({ timeout: 120000 });
+  const additions = async (tab) => (await screen(tab)).join('\n').split('Input hours').length - 1;
+  const during = [await additions(adding[0]), await additions(adding[1])];
+  for (const tab of adding) {
+    await tab.getByText('The program has ended.').waitFor({ timeout: 120000 });
+    const shown = (await screen(tab)).join('\n');
+    assert.equal(shown.indexOf('Unable'), -1, 'an addition gave up');
+    assert.equal(shown.split('Input hours').length - 1, 200, 'every addition was made');
+  }
+  assert.ok(during[0] + during[1] > 0, 'no addition was made while option F ran');
+  const files = await siteFiles(deleting);
+  assert.equal(records(files.HOURS).length, records(files.GPTS).length);
+  console.log(`${rounds} rounds of F: ${during.join(' and ')} of the other tabs' 200 additions made meanwhile`);
 });
 
 test('a tab closed right after the Enter of an addition keeps both records or neither', async (t) => {

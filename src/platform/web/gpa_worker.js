@@ -332,10 +332,19 @@ async function takeLock(name, shared) {
     if (kept.users > 0) return null;
     kept.release();
   }
-  const unlock = await tryLock('gpa-lock ' + name, shared ? 'shared' : 'exclusive');
+  // Queued for in the browser as an open is (reserve, below), so that
+  // programs that take it again and again take turns.
+  const lockName = 'gpa-lock ' + name;
+  const mode = shared ? 'shared' : 'exclusive';
+  let unlock = claimReservation(lockName, mode);
   if (unlock === null) {
-    others.postMessage({ unlock: name });
-    return null;
+    unlock = await tryLock(lockName, mode);
+    if (unlock === null) {
+      reserve(lockName, mode);
+      others.postMessage({ unlock: name });
+      return null;
+    }
+    dropReservation(lockName, mode);
   }
   const taken = new KeptLock(name, shared, unlock);
   taken.users = 1;
@@ -384,42 +393,59 @@ function failure(error) {
 // file's alone, and another tab's open waits for it.
 const sharedAccess = { mode: 'readwrite-unsafe' };
 
-// Option F's open that other tabs keep out leaves a request for the
-// exclusive Web Lock in the browser's queue: the browser lets no open of
-// another tab in before it, so that F gets the file between two of their
-// additions instead of after all of them. The lock it gets is F's next
-// open's; unclaimed for a moment (F gave up), it goes again.
-const reservations = new Map();  // name -> {release, controller}
+// An open that other tabs keep out leaves a request for its Web Lock in the
+// browser's queue, exclusive for option F's open and shared for the others,
+// and so does a lock of the program's that is busy: the browser grants each
+// in the order it was asked for, and lets no other tab in before it. So F gets the file between two of the
+// additions of a tab that keeps it open, instead of after all of them, and
+// an addition gets it between two rounds of an F that runs again and again,
+// instead of never. The lock it gets is the next open's of that mode;
+// unclaimed for a moment (the open gave up), it goes again. An open that
+// gets the lock by its own try (a shared one, beside the reservation's)
+// drops the reservation, which would otherwise keep F out for that moment.
+const reservations = new Map();  // "MODE LOCK" -> {release, controller}
 const kReservationMs = 12000;
 const kUnclaimedMs = 200;
 
-function reserve(name) {
-  if (reservations.has(name)) return;
+function reserve(lockName, mode) {
+  const key = mode + ' ' + lockName;
+  if (reservations.has(key)) return;
   const reservation = { release: null, controller: new AbortController() };
-  reservations.set(name, reservation);
+  reservations.set(key, reservation);
   const timer = setTimeout(() => reservation.controller.abort(), kReservationMs);
   navigator.locks
-    .request('gpa-open ' + name, { mode: 'exclusive', signal: reservation.controller.signal }, () => {
+    .request(lockName, { mode, signal: reservation.controller.signal }, () => {
       clearTimeout(timer);
+      if (reservations.get(key) !== reservation) return undefined;  // dropped
       return new Promise((release) => {
         reservation.release = release;
         setTimeout(() => {
-          if (reservations.get(name) === reservation) {
-            reservations.delete(name);
+          if (reservations.get(key) === reservation) {
+            reservations.delete(key);
             release();
           }
         }, kUnclaimedMs);
       });
     })
     .catch(() => {
-      if (reservations.get(name) === reservation) reservations.delete(name);
+      if (reservations.get(key) === reservation) reservations.delete(key);
     });
 }
 
-function claimReservation(name) {
-  const reservation = reservations.get(name);
+function dropReservation(lockName, mode) {
+  const key = mode + ' ' + lockName;
+  const reservation = reservations.get(key);
+  if (reservation === undefined) return;
+  reservations.delete(key);
+  if (reservation.release === null) reservation.controller.abort();
+  else reservation.release();
+}
+
+function claimReservation(lockName, mode) {
+  const key = mode + ' ' + lockName;
+  const reservation = reservations.get(key);
   if (reservation === undefined || reservation.release === null) return null;
-  reservations.delete(name);
+  reservations.delete(key);
   return reservation.release;
 }
 
@@ -428,13 +454,17 @@ async function openEntry(name, mode, made) {
   const exclusive = mode === MODE.to_delete;
   // This worker's own unused open of the file would keep F's open out.
   if (exclusive) closeUnused(name);
-  const release =
-    (exclusive && claimReservation(name)) ||
-    (await tryLock('gpa-open ' + name, exclusive ? 'exclusive' : 'shared'));
+  const lockMode = exclusive ? 'exclusive' : 'shared';
+  const lockName = 'gpa-open ' + name;
+  let release = claimReservation(lockName, lockMode);
   if (release === null) {
-    if (exclusive) reserve(name);
-    askForFile(name);
-    return OPEN_BUSY;
+    release = await tryLock(lockName, lockMode);
+    if (release === null) {
+      reserve(lockName, lockMode);
+      askForFile(name);
+      return OPEN_BUSY;
+    }
+    dropReservation(lockName, lockMode);
   }
   // A file deleted by another tab between the look-up and the access handle
   // is looked up again (and made again, where the mode makes it).
