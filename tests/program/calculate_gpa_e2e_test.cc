@@ -160,6 +160,9 @@ TEST(CalculateGpaEndToEnd, AGpaThatIsHoursOrGptsIsShownAndNotSaved) {
     GTEST_SKIP() << "a FAT disk has no second names, and DOS tells no file numbers: "
                  << kDosboxInTheWay;
   }
+  if (kWebProgram) {
+    GTEST_SKIP() << "a GPA that is HOURS or GPTS by another name: " << kBrowserInTheWay;
+  }
   static const struct {
     const char* name;
     const char* target;  // HOURS or GPTS
