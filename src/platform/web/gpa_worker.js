@@ -396,13 +396,14 @@ const sharedAccess = { mode: 'readwrite-unsafe' };
 // An open that other tabs keep out leaves a request for its Web Lock in the
 // browser's queue, exclusive for option F's open and shared for the others,
 // and so does a lock of the program's that is busy: the browser grants each
-// in the order it was asked for, and lets no other tab in before it. So F gets the file between two of the
-// additions of a tab that keeps it open, instead of after all of them, and
-// an addition gets it between two rounds of an F that runs again and again,
-// instead of never. The lock it gets is the next open's of that mode;
-// unclaimed for a moment (the open gave up), it goes again. An open that
-// gets the lock by its own try (a shared one, beside the reservation's)
-// drops the reservation, which would otherwise keep F out for that moment.
+// in the order it was asked for, and lets no other tab in before it. So F
+// gets the file between two of the additions of a tab that keeps it open,
+// instead of after all of them, and an addition gets it between two rounds
+// of an F that runs again and again, instead of never. The lock it gets is
+// the next try's of that mode; unclaimed for a moment (the try gave up), it
+// goes again. A try that gets the lock by itself (a shared one, beside the
+// reservation's) drops the reservation, which would otherwise keep F out
+// for that moment.
 const reservations = new Map();  // "MODE LOCK" -> {release, controller}
 const kReservationMs = 12000;
 const kUnclaimedMs = 200;
