@@ -61,6 +61,41 @@ std::vector<const char*> command_line(const std::vector<std::string>& arguments)
   return command;
 }
 
+// A copy of the program that the user nobody may start, in a folder of its
+// own that everyone may enter: the build's folder may lie below one closed
+// to others (root's home). Made at the first run as nobody, deleted with the
+// test program's end.
+class CopyForNobody {
+ public:
+  CopyForNobody() {
+    std::string folder = (std::filesystem::temp_directory_path() / "gpa-nobody.XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = folder;
+    program_ = (folder_ / std::filesystem::path(kGpaPath).filename()).string();
+    std::filesystem::copy_file(kGpaPath, program_);
+    constexpr auto kOpenToAll = static_cast<std::filesystem::perms>(0755);
+    std::filesystem::permissions(folder_, kOpenToAll);
+    std::filesystem::permissions(program_, kOpenToAll);
+  }
+  CopyForNobody(const CopyForNobody&) = delete;
+  CopyForNobody& operator=(const CopyForNobody&) = delete;
+  ~CopyForNobody() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  const char* program() const { return program_.c_str(); }
+
+ private:
+  std::filesystem::path folder_;
+  std::string program_;
+};
+
+const char* program_for_nobody() {
+  static const CopyForNobody copy;
+  return copy.program();
+}
+
 }  // namespace
 
 bool make_pipe(int fds[2]) {
@@ -103,7 +138,8 @@ std::string console_text(std::string bytes) {
 }
 
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options) {
-  const std::vector<const char*> command = command_line(options.arguments);
+  std::vector<const char*> command = command_line(options.arguments);
+  if (options.as_nobody && *kGpaLauncher == '\0') command[0] = program_for_nobody();
   int in_pipe[2], out_pipe[2], err_pipe[2];
   std::unique_lock<std::mutex> starting(start_lock);
   if (!make_pipe(in_pipe) || !make_pipe(out_pipe) || !make_pipe(err_pipe)) {

@@ -83,7 +83,8 @@ struct RunOptions {
   };
   std::vector<Limit> limits;
   // When set, the program runs as the user and group nobody (kNobody, with
-  // no other group), which only a test run as root can ask for.
+  // no other group), which only a test run as root can ask for; it runs from
+  // a copy of it in a folder that everyone may enter.
   bool as_nobody = false;
   // When set, this signal is sent to the program once `signal_after_us`
   // microseconds have passed since it was started.
