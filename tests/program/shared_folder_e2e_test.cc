@@ -96,16 +96,22 @@ long file_size(const std::string& path) {
 }
 
 // Whether `screen` is `heading`, whole records and the closing line break,
-// then the menu; the rest of the screen after it goes to `rest`.
-bool whole_listing(std::string_view screen, std::string_view heading, int largest,
+// then the menu; the rest of the screen after it goes to `rest`. A listing
+// takes no lock, so it may also show, last, the first byte of a failing
+// program's record, `cut_short`, which the file-size limit let in and which
+// is taken back right after.
+bool whole_listing(std::string_view screen, std::string_view heading, int largest, char cut_short,
                    std::string_view& rest) {
   if (screen.substr(0, heading.size()) != heading) return false;
   screen.remove_prefix(heading.size());
   const std::size_t end = screen.find('\n');
-  if (end == std::string_view::npos || !records(std::string(screen.substr(0, end)), largest) ||
-      screen.substr(end + 1, kMenu.size()) != kMenu) {
-    return false;
+  if (end == std::string_view::npos) return false;
+  std::string shown(screen.substr(0, end));
+  if (!shown.empty() && shown.back() == cut_short &&
+      (shown.size() == 1 || shown[shown.size() - 2] == ' ')) {
+    shown.pop_back();
   }
+  if (!records(shown, largest) || screen.substr(end + 1, kMenu.size()) != kMenu) return false;
   rest = screen.substr(end + 1 + kMenu.size());
   return true;
 }
@@ -215,8 +221,8 @@ TEST(SharedFolder, RecordsStayWholeAndPairedWhileProgramsRunAtOnce) {
     std::string_view screen = run.output;
     EXPECT_TRUE(screen.substr(0, opening().size()) == opening());
     screen.remove_prefix(std::min(screen.size(), opening().size()));
-    EXPECT_TRUE(whole_listing(screen, "\nGrade Points\n\n", 16, screen) &&
-                whole_listing(screen, "\nHours\n\n", 4, screen) && screen.empty())
+    EXPECT_TRUE(whole_listing(screen, "\nGrade Points\n\n", 16, '0', screen) &&
+                whole_listing(screen, "\nHours\n\n", 4, '2', screen) && screen.empty())
         << run.output;
   }
 
