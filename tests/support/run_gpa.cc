@@ -139,7 +139,12 @@ std::string console_text(std::string bytes) {
 
 RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptions& options) {
   std::vector<const char*> command = command_line(options.arguments);
-  if (options.as_nobody && *kGpaLauncher == '\0') command[0] = program_for_nobody();
+  if (options.as_nobody) {
+    // The launcher (qemu-user, say) is the system's; the program is the copy.
+    for (const char*& part : command) {
+      if (part == kGpaPath) part = program_for_nobody();
+    }
+  }
   int in_pipe[2], out_pipe[2], err_pipe[2];
   std::unique_lock<std::mutex> starting(start_lock);
   if (!make_pipe(in_pipe) || !make_pipe(out_pipe) || !make_pipe(err_pipe)) {
