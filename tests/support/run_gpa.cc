@@ -210,7 +210,10 @@ RunResult run_gpa(const std::string& dir, std::string_view input, const RunOptio
     in_fd = -1;
   }
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+  // A page's run goes through a browser that all the tests at once share,
+  // and on a loaded machine a session of a second has taken more than 20.
+  const int timeout_seconds = kWebProgram ? 3 * options.timeout_seconds : options.timeout_seconds;
+  const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
   // Once all the input is in the pipe, when the pipe is closed.
   bool input_sent = false;
   Clock::time_point close_input_at = deadline;
